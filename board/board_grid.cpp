@@ -1,0 +1,34 @@
+#include "board_grid.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hue_value.h"
+
+namespace tileplayer {
+
+TBoard Board;
+
+void ReadBoard(TPicture& Picture, TLog& Log) {
+  for (int row = 1; row <= GridSize; ++row) {
+    std::string line;
+    for (int column = 1; column <= GridSize; ++column) {
+      const int x = CellCentre(column);
+      const int y = CellCentre(row);
+      const int value = HueValue(Picture.GetPixel(x, y));
+      Board(column, row) = static_cast<std::uint8_t>(value);
+      // The white dot shows the user where the board was sampled once the
+      // capture is on display.
+      Picture.SetPixel(x, y, White);
+      line += ' ';
+      line += std::to_string(value);
+    }
+    Log.AppendLine(line);
+  }
+}
+
+bool BoardHasZero() {
+  return std::find(Board.Cells.begin(), Board.Cells.end(), 0) != Board.Cells.end();
+}
+
+}  // namespace tileplayer

@@ -1,0 +1,89 @@
+// Hue arithmetic on the x87 extended format: every long double operation rounds
+// to a 64-bit significand, and each cast to double is a store.
+#include <array>
+#include <limits>
+
+#include "hue_paths.h"
+#include "hue_value.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "this file needs long double to be the x87 80-bit format");
+
+namespace tileplayer {
+
+bool HaveX87HuePath() { return true; }
+
+namespace hue_x87 {
+
+namespace {
+
+using Extended = long double;
+
+double Store(Extended value) { return static_cast<double>(value); }
+
+// Each channel / 255, as stored; there are only 256 of them.
+const std::array<double, 256>& ChannelFractions() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = Store(Extended(i) / 255);
+    return t;
+  }();
+  return table;
+}
+
+double Hue(double R, double G, double B, double Max, double D) {
+  double H = 0;
+  if (R == Max) {
+    H = Store((Extended(G) - Extended(B)) / Extended(D));
+  } else if (G == Max) {
+    const Extended quotient = (Extended(B) - Extended(R)) / Extended(D);
+    H = Store(quotient + 2);
+  } else {
+    const Extended quotient = (Extended(R) - Extended(G)) / Extended(D);
+    H = Store(quotient + 4);
+  }
+  H = Store(Extended(H) / 6);
+  if (H < 0) H = Store(Extended(H) + 1);
+  return H;
+}
+
+}  // namespace
+
+void ColorToHSL(TColor color, double& H, double& S, double& L) {
+  const auto& fraction = ChannelFractions();
+  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
+  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
+  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
+  const double Max = Larger(R, Larger(G, B));
+  const double Min = Smaller(R, Smaller(G, B));
+  L = Store((Extended(Max) + Extended(Min)) / 2);
+  if (Max == Min) {
+    H = 0;
+    S = 0;
+    return;
+  }
+  const double D = Store(Extended(Max) - Extended(Min));
+  if (L < 0.5) {
+    S = Store(Extended(D) / (Extended(Max) + Extended(Min)));
+  } else {
+    S = Store(Extended(D) / ((2 - Extended(Max)) - Extended(Min)));
+  }
+  H = Hue(R, G, B, Max, D);
+}
+
+int HueValue(TColor color) {
+  double H = 0;
+  double S = 0;
+  double L = 0;
+  ColorToHSL(color, H, S, L);
+  // H x 100 is exact in 64 bits; round half to even by hand, since the library
+  // call that would do it costs more than the whole conversion.
+  const Extended product = Extended(H) * 100;
+  auto whole = static_cast<int>(product);
+  const Extended fraction = product - whole;
+  if (fraction > Extended(0.5) || (fraction == Extended(0.5) && (whole & 1))) ++whole;
+  return whole;
+}
+
+}  // namespace hue_x87
+}  // namespace tileplayer

@@ -1,0 +1,50 @@
+#include "rectangle_finder.h"
+
+#include "board_grid.h"
+
+namespace tileplayer {
+
+namespace {
+
+bool CornersEqual(int left, int top, int right, int bottom) {
+  const std::uint8_t v = Board(left, top);
+  return Board(right, top) == v && Board(left, bottom) == v && Board(right, bottom) == v;
+}
+
+}  // namespace
+
+bool FindRectangle(TRect& CornerRect, TMessage& Message) {
+  // Sizes run (9,9), (9,8), (8,8), ... (1,1): the long span never exceeds the
+  // short one by more than a cell, so only near-square rectangles are taken.
+  int LongSpan = 9;
+  int ShortSpan = 9;
+  while (LongSpan >= 1 && ShortSpan >= 1) {
+    for (int I = 1; I <= GridSize - ShortSpan; ++I) {
+      for (int J = 1; J <= GridSize - LongSpan; ++J) {
+        if (CornersEqual(J, I, J + LongSpan, I + ShortSpan)) {
+          CornerRect = {J, I, J + LongSpan, I + ShortSpan};
+          return true;
+        }
+        if (J + ShortSpan <= GridSize && I + LongSpan <= GridSize &&
+            CornersEqual(J, I, J + ShortSpan, I + LongSpan)) {
+          CornerRect = {J, I, J + ShortSpan, I + LongSpan};
+          return true;
+        }
+      }
+    }
+    if ((LongSpan - 1) * ShortSpan > (ShortSpan - 1) * LongSpan) {
+      --LongSpan;
+    } else {
+      --ShortSpan;
+    }
+  }
+  Message.Show(NotFoundText);
+  return false;
+}
+
+std::string CornerRectLine(const TRect& CornerRect) {
+  return std::to_string(CornerRect.Left) + ' ' + std::to_string(CornerRect.Top) + ' ' +
+         std::to_string(CornerRect.Right) + ' ' + std::to_string(CornerRect.Bottom);
+}
+
+}  // namespace tileplayer

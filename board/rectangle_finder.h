@@ -1,0 +1,23 @@
+// Chooses the next move: four equal cells at the corners of a rectangle.
+#pragma once
+
+#include <string>
+
+#include "board_types.h"
+#include "message.h"
+
+namespace tileplayer {
+
+// The message shown when the board holds no rectangle the finder looks for.
+inline constexpr const char* NotFoundText = "找不到！";
+
+// Searches Board for four equal cells at the corners of a near-square rectangle,
+// largest first, and writes their columns and rows to `CornerRect`. When there is
+// none it shows NotFoundText through `Message` and leaves `CornerRect` unchanged.
+// Returns whether a rectangle was found.
+bool FindRectangle(TRect& CornerRect, TMessage& Message);
+
+// Returns the log line of a chosen rectangle: "Left Top Right Bottom".
+std::string CornerRectLine(const TRect& CornerRect);
+
+}  // namespace tileplayer
