@@ -1,6 +1,7 @@
 #include "board_grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "hue_value.h"
@@ -11,7 +12,9 @@ TBoard Board;
 
 void ReadBoard(TPicture& Picture, TLog& Log) {
   for (int row = 1; row <= GridSize; ++row) {
-    std::string line;
+    // Ten values of at most three digits, each after a blank.
+    char text[GridSize * 4];
+    char* end = text;
     for (int column = 1; column <= GridSize; ++column) {
       const int x = CellCentre(column);
       const int y = CellCentre(row);
@@ -20,10 +23,10 @@ void ReadBoard(TPicture& Picture, TLog& Log) {
       // The white dot shows the user where the board was sampled once the
       // capture is on display.
       Picture.SetPixel(x, y, White);
-      line += ' ';
-      line += std::to_string(value);
+      *end++ = ' ';
+      end = std::to_chars(end, text + sizeof text, value).ptr;
     }
-    Log.AppendLine(line);
+    Log.AppendLine(std::string(text, end));
   }
 }
 

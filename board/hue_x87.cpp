@@ -72,16 +72,21 @@ void ColorToHSL(TColor color, double& H, double& S, double& L) {
 }
 
 int HueValue(TColor color) {
-  double H = 0;
-  double S = 0;
-  double L = 0;
-  ColorToHSL(color, H, S, L);
+  // Only H matters here; S and L are skipped because they round nothing H uses.
+  const auto& fraction = ChannelFractions();
+  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
+  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
+  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
+  const double Max = Larger(R, Larger(G, B));
+  const double Min = Smaller(R, Smaller(G, B));
+  if (Max == Min) return 0;
+  const double H = Hue(R, G, B, Max, Store(Extended(Max) - Extended(Min)));
   // H x 100 is exact in 64 bits; round half to even by hand, since the library
   // call that would do it costs more than the whole conversion.
   const Extended product = Extended(H) * 100;
   auto whole = static_cast<int>(product);
-  const Extended fraction = product - whole;
-  if (fraction > Extended(0.5) || (fraction == Extended(0.5) && (whole & 1))) ++whole;
+  const Extended rest = product - whole;
+  if (rest > Extended(0.5) || (rest == Extended(0.5) && (whole & 1))) ++whole;
   return whole;
 }
 
