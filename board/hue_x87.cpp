@@ -82,9 +82,12 @@ int HueValue(TColor color) {
   if (Max == Min) return 0;
   const double H = Hue(R, G, B, Max, Store(Extended(Max) - Extended(Min)));
   // H x 100 is exact in 64 bits; round half to even by hand, since the library
-  // call that would do it costs more than the whole conversion.
+  // call that would do it costs more than the whole conversion. The whole part
+  // comes through a double because truncating a long double directly switches
+  // the x87 rounding mode twice, which stalls the pipeline.
   const Extended product = Extended(H) * 100;
-  auto whole = static_cast<int>(product);
+  auto whole = static_cast<int>(static_cast<double>(product));
+  if (Extended(whole) > product) --whole;
   const Extended rest = product - whole;
   if (rest > Extended(0.5) || (rest == Extended(0.5) && (whole & 1))) ++whole;
   return whole;
