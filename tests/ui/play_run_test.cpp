@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board_grid.h"
+#include "run_fakes.h"
+
+namespace tileplayer {
+namespace {
+
+using namespace tileplayer::testing;
+
+const TColor kBlue = MakeColor(0, 0, 255);
+
+class PlayRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Board = TBoard{}; }
+  void Run() { PlayRun(Host, Screen, Mouse, Clock, Shared); }
+
+  // The events from the first capture on, with the ten board rows of each pass
+  // folded into one "rows" entry.
+  TEvents PassEvents() const {
+    TEvents folded;
+    auto it = std::find(Events.begin(), Events.end(), "capture");
+    for (; it != Events.end(); ++it) {
+      // Board rows begin with a blank, after the "log " prefix.
+      if (it->rfind("log  ", 0) == 0) {
+        if (folded.empty() || folded.back() != "rows") folded.push_back("rows");
+        continue;
+      }
+      folded.push_back(*it);
+    }
+    return folded;
+  }
+
+  TEvents Events;
+  TFakeHost Host{Events};
+  TFakeScreen Screen{Events};
+  TFakeMouse Mouse{Events};
+  TFakeClock Clock{Events};
+  TRunShared Shared;
+};
+
+TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGrey) {
+  Host.Origin = {104, 230};
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  const TEvents start(Events.begin(), Events.begin() + 3);
+  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen"}));
+  EXPECT_EQ(PassEvents(),
+            (TEvents{"capture", "rows", "log 1 1 10 10", "click 123 249", "sleep 200",
+                     "click 474 249", "sleep 200", "click 123 600", "sleep 200", "click 474 600",
+                     "sleep 2500", "messages", "capture", "rows", "run ended"}));
+  ASSERT_EQ(Host.LogLines.size(), 21u);
+  EXPECT_EQ(Host.LogLines[0], " 67 67 67 67 67 67 67 67 67 67");
+  EXPECT_EQ(Host.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(PlayRunTest, CaptureRectFollowsThePictureAreaOnTheScreen) {
+  // A window whose outer corner is at (100, 200) under a frame of 4 and 30.
+  Host.Origin = {100 + 4, 200 + 30};
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  ASSERT_FALSE(Screen.Copied.empty());
+  EXPECT_EQ(Screen.Copied[0], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(CellScreenPoint(Screen.Copied[0], 1, 1), (TPoint{123, 249}));
+  EXPECT_EQ(CellScreenPoint(Screen.Copied[0], 10, 10), (TPoint{474, 600}));
+}
+
+TEST_F(PlayRunTest, GreyAtTheFirstPassEndsWithTenLinesAndNoClick) {
+  Screen.Boards = {Uniform(MakeColor(200, 200, 200))};
+  Run();
+  EXPECT_EQ(Host.LogLines.size(), 10u);
+  EXPECT_TRUE(Mouse.Clicks.empty());
+  EXPECT_EQ(PassEvents(), (TEvents{"capture", "rows", "run ended"}));
+}
+
+TEST_F(PlayRunTest, NoRectangleAfterAFindClicksTheSameFourCellsAgain) {
+  Screen.Boards = {Uniform(kBlue), NoRectangle()};
+  Run();
+  ASSERT_EQ(Mouse.Clicks.size(), 8u);
+  EXPECT_TRUE(std::equal(Mouse.Clicks.begin(), Mouse.Clicks.begin() + 4, Mouse.Clicks.begin() + 4));
+  EXPECT_EQ(Host.Messages, (std::vector<std::string>{"找不到！"}));
+  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), "1 1 10 10"), 2);
+}
+
+TEST_F(PlayRunTest, NoRectangleAtTheFirstPassWaitsWithoutClicking) {
+  Screen.Boards = {NoRectangle(), Uniform(kBlue)};
+  Run();
+  EXPECT_EQ(
+      PassEvents(),
+      (TEvents{"capture",       "rows",      "message 找不到！", "sleep 2500",    "messages",
+               "capture",       "rows",      "log 1 1 10 10",    "click 123 249", "sleep 200",
+               "click 474 249", "sleep 200", "click 123 600",    "sleep 200",     "click 474 600",
+               "sleep 2500",    "messages",  "capture",          "rows",          "run ended"}));
+}
+
+TEST_F(PlayRunTest, ClosingTheWindowEndsTheRunBeforeAnotherClick) {
+  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(kBlue)};
+  Host.DuringMessages = [this] { Host.Closed = true; };
+  Run();
+  EXPECT_EQ(Mouse.Clicks.size(), 4u);
+  EXPECT_EQ(Screen.Copied.size(), 1u);
+  EXPECT_EQ(Events.back(), "run ended");
+}
+
+TEST_F(PlayRunTest, ClosingDuringTheMessageStopsBeforeClicking) {
+  Screen.Boards = {Uniform(kBlue), NoRectangle()};
+  Host.CloseDuringMessage = true;
+  Run();
+  EXPECT_EQ(Mouse.Clicks.size(), 4u);
+  EXPECT_EQ(Host.Messages.size(), 1u);
+}
+
+TEST_F(PlayRunTest, PointerMovedByTheUserEndsTheRun) {
+  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(kBlue)};
+  Host.DuringMessages = [this] { Mouse.MovedByUser = TPoint{700, 700}; };
+  Run();
+  EXPECT_EQ(Mouse.Clicks.size(), 4u);
+  EXPECT_EQ(Screen.Copied.size(), 1u);
+  EXPECT_EQ(Host.LogLines.back(), PointerMovedText);
+}
+
+TEST_F(PlayRunTest, FirstPassOfTheFirstRunDoesNotCheckThePointer) {
+  Mouse.MovedByUser = TPoint{1, 1};  // wherever Go was pressed
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  EXPECT_EQ(Mouse.Clicks.size(), 4u);
+  EXPECT_EQ(Host.LogLines.back(), PointerMovedText);
+}
+
+TEST_F(PlayRunTest, NestedRunPlaysToItsOwnEndThenTheOuterGoesOn) {
+  // The outer run's first round of events delivers a click on Go.
+  Screen.Boards = {Uniform(kBlue), Uniform(kBlue)};
+  bool started = false;
+  Host.DuringMessages = [&] {
+    if (started) return;
+    started = true;
+    Host.Origin = {0, 0};
+    Run();
+  };
+  Host.Origin = {104, 230};
+  Run();
+  ASSERT_EQ(Screen.Copied.size(), 4u);
+  EXPECT_EQ(Screen.Copied[1], (TRect{0, 0, 400, 400}));  // the nested run's own square
+  EXPECT_EQ(Screen.Copied[3], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(std::count(Events.begin(), Events.end(), "nested run ended"), 1);
+  EXPECT_EQ(Events.back(), "run ended");
+  EXPECT_EQ(Shared.Depth, 0);
+}
+
+TEST_F(PlayRunTest, ScreenErrorEndsTheRunAndStillRestoresTheWindow) {
+  struct TFailingScreen final : TScreenSource {
+    int Width() const override { return 1; }
+    int Height() const override { return 1; }
+    void CopyRect(const TRect&, std::uint32_t*, int) override {
+      throw std::runtime_error("screen gone");
+    }
+  } failing;
+  EXPECT_THROW(PlayRun(Host, failing, Mouse, Clock, Shared), std::runtime_error);
+  EXPECT_EQ(Events.back(), "run ended");
+  EXPECT_EQ(Shared.Depth, 0);
+}
+
+}  // namespace
+}  // namespace tileplayer

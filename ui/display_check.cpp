@@ -1,0 +1,21 @@
+#include "display_check.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace tileplayer {
+
+std::string DisplayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XCloseDisplay(display);
+    return {};
+  }
+  const std::string shown =
+      (name && *name) ? "\"" + std::string(name) + "\"" : "(DISPLAY is not set)";
+  return "tileplayer: cannot open the X display " + shown +
+         "; the player needs one. `tileplayer --analyze PICTURE...` works without it.";
+}
+
+}  // namespace tileplayer

@@ -1,0 +1,73 @@
+// The program entry: the player's window, or the offline analyzer.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "analyzer.h"
+#include "desktop_error.h"
+#include "desktop_services.h"
+#include "display_check.h"
+#include "main_window.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tileplayer                      open the player's window\n"
+    "       tileplayer --analyze PICTURE... print what the player reads in pictures\n"
+    "\n"
+    "Lay the window over the game so that its markers sit on the tile centres,\n"
+    "then press Go. Moving the mouse during a run stops it.\n";
+
+int RunAnalyzer(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList files = QCoreApplication::arguments().mid(2);
+  if (files.isEmpty()) {
+    std::cerr << "tileplayer: --analyze needs at least one picture file\n" << kUsage;
+    return 2;
+  }
+  return tileplayer::Analyze(files, std::cout, std::cerr);
+}
+
+int RunPlayer(int argc, char** argv) {
+  // The player reads and clicks the X screen, so it runs on X (XWayland too)
+  // unless a platform was chosen on purpose.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    platform = "xcb";
+  }
+  if (std::strcmp(platform, "xcb") == 0) {
+    const std::string problem = tileplayer::DisplayProblem();
+    if (!problem.empty()) {
+      std::cerr << problem << '\n';
+      return 1;
+    }
+  }
+  QApplication app(argc, argv);
+  try {
+    tileplayer::TForm1 form(tileplayer::MakeDesktopServices());
+    form.show();
+    return QApplication::exec();
+  } catch (const tileplayer::TDesktopError& error) {
+    std::cerr << "tileplayer: " << error.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (argc >= 2) {
+    std::cerr << "tileplayer: unknown option " << argv[1] << '\n' << kUsage;
+    return 2;
+  }
+  return RunPlayer(argc, argv);
+}

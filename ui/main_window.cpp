@@ -1,0 +1,171 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+#include <iostream>
+
+#include "board_types.h"
+#include "form_layout.h"
+#include "x11_window_state.h"
+
+namespace tileplayer {
+
+TForm1* Form1 = nullptr;
+std::unique_ptr<TScreenSource> DesktopCanvas;
+
+namespace {
+
+qreal ScreenScale() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+int ToLogical(int devicePixels, qreal scale) {
+  return static_cast<int>(std::lround(devicePixels / scale));
+}
+
+// A size in logical pixels that covers at least `devicePixels`.
+int CoverLogical(int devicePixels, qreal scale) {
+  return static_cast<int>(std::ceil(devicePixels / scale - 1e-9));
+}
+
+QRect LogicalRect(const TControlLayout& layout, qreal scale) {
+  return QRect(ToLogical(layout.Left, scale), ToLogical(layout.Top, scale),
+               ToLogical(layout.Width, scale), ToLogical(layout.Height, scale));
+}
+
+}  // namespace
+
+TForm1::TForm1(TFormServices services) : Services_(std::move(services)) {
+  Form1 = this;
+  Scale_ = ScreenScale();
+  setWindowTitle(QString::fromLatin1(Form1Caption));
+  setWindowOpacity(AlphaBlendValue / 255.0);
+
+  Image1 = new TImage(this);
+  Button1 = new QPushButton(QString::fromLatin1(Button1Caption), this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setMaximumBlockCount(0);
+  setTabOrder(Button1, Memo1);
+  Button1->setFocus();
+  PlaceControls();
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  Log_ = std::make_unique<TMemoLog>(*Memo1, std::cout);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::PlaceControls() {
+  const qreal s = Scale_;
+  move(ToLogical(Form1Layout.Left, s), ToLogical(Form1Layout.Top, s));
+  resize(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
+  // The picture area must hold all 400 device pixels even where the scale
+  // does not divide them.
+  Image1->setGeometry(ToLogical(Image1Layout.Left, s), ToLogical(Image1Layout.Top, s),
+                      CoverLogical(Image1Layout.Width, s), CoverLogical(Image1Layout.Height, s));
+  Button1->setGeometry(LogicalRect(Button1Layout, s));
+  Memo1->setGeometry(LogicalRect(Memo1Layout, s));
+}
+
+void TForm1::FormCreate() {
+  DesktopCanvas = Services_.CreateDesktopCanvas();
+  Mouse_ = Services_.CreateMouse();
+}
+
+void TForm1::FormDestroy() {
+  Mouse_.reset();
+  DesktopCanvas.reset();
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  FormPaint(painter);
+}
+
+void TForm1::FormPaint(QPainter& painter) {
+  // Markers are drawn in device pixels so they sit on the very pixels that are
+  // sampled; inverting what lies below keeps them visible on any background.
+  painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+  painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  const int half = MarkerSize / 2;
+  for (int row = 1; row <= GridSize; ++row) {
+    for (int column = 1; column <= GridSize; ++column) {
+      painter.fillRect(QRect(Image1Layout.Left + CellCentre(column) - half,
+                             Image1Layout.Top + CellCentre(row) - half, MarkerSize, MarkerSize),
+                       Qt::black);
+    }
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A run under way ends at its next round of events; no click follows.
+  CloseRequested_ = true;
+  event->accept();
+}
+
+void TForm1::Button1Click() {
+  try {
+    PlayRun(*this, *DesktopCanvas, *Mouse_, *Services_.Clock, RunShared_);
+  } catch (const std::exception& error) {
+    ShowErrorBox(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+TPoint TForm1::ImageScreenOrigin() {
+  const QPoint imageOffset(Image1Layout.Left, Image1Layout.Top);
+  QPoint origin;
+  if (const auto client = ClientOriginOnScreen(*this)) {
+    origin = *client + imageOffset;
+  } else {
+    const QPointF logical = Image1->mapToGlobal(QPointF(0, 0));
+    origin = QPoint(static_cast<int>(std::lround(logical.x() * devicePixelRatioF())),
+                    static_cast<int>(std::lround(logical.y() * devicePixelRatioF())));
+  }
+  return {origin.x(), origin.y()};
+}
+
+void TForm1::Minimise() {
+  showMinimized();
+  SyncWithServer();
+}
+
+void TForm1::EnsureOffScreen() {
+  // Without a window manager nothing minimises the window; a run must never
+  // capture its own window, so it is hidden instead.
+  const bool stillShown = IsShownByServer(*this).value_or(isVisible() && !isMinimized());
+  if (stillShown) {
+    hide();
+    HiddenByRun_ = true;
+    SyncWithServer();
+  }
+}
+
+void TForm1::RunEnded(bool outermost) {
+  if (outermost && HiddenByRun_ && !CloseRequested_) {
+    HiddenByRun_ = false;
+    show();
+  }
+}
+
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+
+std::uint32_t* TForm1::PictureBits() {
+  return reinterpret_cast<std::uint32_t*>(Image1->Picture().bits());
+}
+
+int TForm1::PictureStride() { return static_cast<int>(Image1->Picture().bytesPerLine() / 4); }
+
+void TForm1::PictureChanged() { Image1->update(); }
+
+}  // namespace tileplayer

@@ -1,0 +1,84 @@
+// Form1: the program's one window, and the host of the runs that Go starts.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "clock.h"
+#include "image_view.h"
+#include "memo_log.h"
+#include "message_box.h"
+#include "mouse.h"
+#include "play_run.h"
+#include "screen_source.h"
+
+namespace tileplayer {
+
+// How the window reaches the screen, the mouse, the clock and the user; the
+// program passes the real ones, tests their own.
+struct TFormServices {
+  std::function<std::unique_ptr<TScreenSource>()> CreateDesktopCanvas;
+  std::function<std::unique_ptr<TMouse>()> CreateMouse;
+  std::unique_ptr<TClock> Clock;
+  std::unique_ptr<TMessage> Message;
+};
+
+class TForm1;
+// The one window, set before its construction runs.
+extern TForm1* Form1;
+// The screen every capture is copied from, from FormCreate to FormDestroy.
+extern std::unique_ptr<TScreenSource> DesktopCanvas;
+
+// The translucent window with the picture area, the Go button and the log.
+class TForm1 final : public QWidget, private TRunHost {
+  Q_OBJECT
+ public:
+  explicit TForm1(TFormServices services);
+  ~TForm1() override;
+
+  TImage* Image1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+
+  // Plays until the board is gone; returns when the run ends.
+  void Button1Click();
+  // Returns the device pixels per logical pixel the layout was made for.
+  qreal LayoutScale() const { return Scale_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void FormPaint(QPainter& painter);
+  void PlaceControls();
+
+  // TRunHost
+  TPoint ImageScreenOrigin() override;
+  void Minimise() override;
+  void EnsureOffScreen() override;
+  void RunEnded(bool outermost) override;
+  void ProcessMessages() override;
+  bool CloseRequested() const override { return CloseRequested_; }
+  TPicture& Picture() override { return Image1->Canvas(); }
+  std::uint32_t* PictureBits() override;
+  int PictureStride() override;
+  void PictureChanged() override;
+  TLog& Log() override { return *Log_; }
+  TMessage& Message() override { return *Services_.Message; }
+
+  TFormServices Services_;
+  std::unique_ptr<TMouse> Mouse_;
+  std::unique_ptr<TMemoLog> Log_;
+  TRunShared RunShared_;
+  qreal Scale_ = 1;
+  bool CloseRequested_ = false;
+  bool HiddenByRun_ = false;
+};
+
+}  // namespace tileplayer
