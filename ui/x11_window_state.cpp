@@ -1,7 +1,9 @@
 #include "x11_window_state.h"
 
-#include <X11/Xlib.h>
 #include <QGuiApplication>
+
+// Xlib defines macros that clash with Qt names, so it comes last.
+#include <X11/Xlib.h>
 
 namespace tileplayer {
 
