@@ -1,0 +1,214 @@
+// The window as a real widget, on the offscreen platform. The suite runs once at
+// scale 1 and once with QT_SCALE_FACTOR=2: every check is in device pixels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cmath>
+
+#include "board_grid.h"
+#include "form_layout.h"
+#include "main_window.h"
+#include "run_fakes.h"
+
+namespace tileplayer {
+namespace {
+
+using namespace tileplayer::testing;
+
+class TRecordingMessage final : public TMessage {
+ public:
+  void Show(const std::string& text) override { Shown.push_back(text); }
+  std::vector<std::string> Shown;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Board = TBoard{};
+    TFormServices services;
+    services.CreateDesktopCanvas = [this] {
+      auto screen = std::make_unique<TFakeScreen>(Events);
+      Screen = screen.get();
+      return screen;
+    };
+    services.CreateMouse = [this] {
+      auto mouse = std::make_unique<TFakeMouse>(Events);
+      Mouse = mouse.get();
+      return mouse;
+    };
+    services.Clock = std::make_unique<TFakeClock>(Events);
+    auto message = std::make_unique<TRecordingMessage>();
+    Message = message.get();
+    services.Message = std::move(message);
+    Form = std::make_unique<TForm1>(std::move(services));
+    Form->show();
+    QApplication::processEvents();
+  }
+
+  // The client area as the screen shows it, one pixel per device pixel.
+  QImage Grab() const {
+    QImage image = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
+  }
+
+  qreal Scale() const { return Form->devicePixelRatioF(); }
+  QRect DeviceRect(const QWidget* widget) const {
+    const QRect r = widget->geometry();
+    return QRect(std::lround(r.x() * Scale()), std::lround(r.y() * Scale()),
+                 std::lround(r.width() * Scale()), std::lround(r.height() * Scale()));
+  }
+
+  TEvents Events;
+  TFakeScreen* Screen = nullptr;
+  TFakeMouse* Mouse = nullptr;
+  TRecordingMessage* Message = nullptr;
+  std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(MainWindowTest, FollowsTheStoredLayoutInDevicePixels) {
+  EXPECT_EQ(Form1, Form.get());
+  // The scaled run must really be scaled, or it proves nothing.
+  EXPECT_EQ(Scale(), qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0);
+  EXPECT_EQ(Form->windowTitle(), "Form1");
+  EXPECT_NEAR(Form->windowOpacity(), 230.0 / 255.0, 0.01);
+  EXPECT_NEAR(Form->width() * Scale(), 614, 1);
+  EXPECT_NEAR(Form->height() * Scale(), 414, 1);
+  EXPECT_NEAR(Form->pos().x() * Scale(), 211, 1);
+  EXPECT_NEAR(Form->pos().y() * Scale(), 125, 1);
+
+  struct Expected {
+    const QWidget* Control;
+    QRect Rect;
+  };
+  const Expected controls[] = {{Form->Button1, QRect(406, 8, 200, 33)},
+                               {Form->Memo1, QRect(406, 47, 200, 353)}};
+  for (const auto& c : controls) {
+    const QRect r = DeviceRect(c.Control);
+    EXPECT_NEAR(r.x(), c.Rect.x(), 1);
+    EXPECT_NEAR(r.y(), c.Rect.y(), 1);
+    EXPECT_NEAR(r.width(), c.Rect.width(), 1);
+    EXPECT_NEAR(r.height(), c.Rect.height(), 1);
+  }
+  // The picture area starts at the client origin and holds all 400 device pixels.
+  EXPECT_EQ(Form->Image1->pos(), QPoint(0, 0));
+  EXPECT_GE(Form->Image1->width() * Scale(), 400);
+  EXPECT_LT(Form->Image1->width() * Scale(), 400 + Scale());
+  EXPECT_EQ(Form->Button1->text(), "Go");
+  EXPECT_EQ(Form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(Form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(Form->Memo1->maximumBlockCount(), 0);
+  EXPECT_TRUE(Form->Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, MarkersInvertExactlyTheCellCentres) {
+  const QImage image = Grab();
+  const QRgb background = image.pixel(5, 5);
+  const QRgb inverted = (~background & 0xFFFFFFu) | 0xFF000000u;
+  int invertedCount = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (image.pixel(x, y) == inverted)
+        ++invertedCount;
+      else
+        EXPECT_EQ(image.pixel(x, y), background) << x << "," << y;
+  EXPECT_EQ(invertedCount, 100 * MarkerSize * MarkerSize);
+  for (int c = 1; c <= GridSize; ++c) {
+    for (int r = 1; r <= GridSize; ++r) {
+      const int x = CellCentre(c);
+      const int y = CellCentre(r);
+      EXPECT_EQ(image.pixel(x, y), inverted) << c << "," << r;
+      EXPECT_EQ(image.pixel(x - 2, y - 2), inverted);
+      EXPECT_EQ(image.pixel(x + 2, y + 2), inverted);
+      EXPECT_EQ(image.pixel(x + 3, y), background);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, RepaintDrawsTheSameMarkersAgain) {
+  const QImage first = Grab();
+  Form->showMinimized();
+  QApplication::processEvents();
+  Form->showNormal();
+  Form->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(Grab().copy(0, 0, 400, 400), first.copy(0, 0, 400, 400));
+}
+
+TEST_F(MainWindowTest, RunShowsTheLastCaptureWithWhiteDotsAndLogsIt) {
+  Screen->Boards = {Uniform(MakeColor(0, 0, 255))};
+  Form->Button1->click();
+  EXPECT_EQ(Mouse->Clicks.size(), 4u);
+  const QStringList lines = Form->Memo1->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 21);
+  EXPECT_EQ(lines[0], " 67 67 67 67 67 67 67 67 67 67");
+  EXPECT_EQ(lines[10], "1 1 10 10");
+  EXPECT_EQ(lines[20], " 0 0 0 0 0 0 0 0 0 0");
+
+  Form->showNormal();
+  QApplication::processEvents();
+  const QImage image = Grab();
+  const QRgb capturedBackground = 0xFF202020u;  // what the fake screen shows between centres
+  for (int c = 1; c <= GridSize; ++c) {
+    for (int r = 1; r <= GridSize; ++r) {
+      const int x = CellCentre(c);
+      const int y = CellCentre(r);
+      EXPECT_EQ(image.pixel(x, y), 0xFFFFFFFFu) << c << "," << r;
+      EXPECT_EQ(image.pixel(x + 1, y), capturedBackground) << "no marker left at " << c;
+      EXPECT_EQ(image.pixel(x - 2, y - 2), capturedBackground);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, DesktopCanvasLivesAsLongAsTheWindow) {
+  EXPECT_EQ(DesktopCanvas.get(), Screen);
+  Form.reset();
+  EXPECT_EQ(DesktopCanvas, nullptr);
+  EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsItsClicks) {
+  Screen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
+  // The close arrives with the first round of events.
+  QMetaObject::invokeMethod(
+      Form.get(), [this] { Form->close(); }, Qt::QueuedConnection);
+  Form->Button1->click();
+  EXPECT_EQ(Mouse->Clicks.size(), 4u);
+  EXPECT_EQ(Screen->Copied.size(), 1u);
+}
+
+TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {
+  struct Case {
+    const char* Path;
+    const char* Title;
+  };
+  const Case cases[] = {{"/usr/local/bin/tileplayer", "tileplayer"},
+                        {"/opt/TilePlayer.exe", "Tileplayer"},
+                        {"build/bin/My.Game.bin", "My"},
+                        {"ABC", "Abc"}};
+  for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.Path), c.Title) << c.Path;
+}
+
+TEST(MessageBox, NotFoundBoxHasNoIconAndOneOkButton) {
+  auto box = MakeMessageBox(QString::fromUtf8("找不到！"));
+  EXPECT_EQ(box->text(), QString::fromUtf8("找不到！"));
+  EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+  EXPECT_EQ(box->windowTitle(), ApplicationTitle(QCoreApplication::applicationFilePath()));
+  ASSERT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(box->standardButton(box->buttons()[0]), QMessageBox::Ok);
+  EXPECT_EQ(box->defaultButton(), box->buttons()[0]);
+  EXPECT_EQ(box->escapeButton(), box->buttons()[0]);
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+}
+
+}  // namespace
+}  // namespace tileplayer
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
