@@ -1,0 +1,26 @@
+// A way of reading part of the root window from the X server.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace tileplayer {
+
+// Reads rectangles of the root window into server-format images.
+class TScreenGrabber {
+ public:
+  virtual ~TScreenGrabber() = default;
+  // Reads the Width x Height rectangle at (X, Y), which must lie on the screen,
+  // and returns it as an image valid until the next call. Returns nullptr when
+  // the server refused, as it does when the screen shrank since it was asked
+  // for its size. Throws TDesktopError when the connection fails.
+  virtual const XImage* Grab(int X, int Y, int Width, int Height) = 0;
+  // Returns whether the images travel through shared memory.
+  virtual bool SharesMemory() const = 0;
+};
+
+// Frees an XImage, leaving alone the pixels it does not own.
+struct TXImageDeleter {
+  void operator()(XImage* Image) const;
+};
+
+}  // namespace tileplayer

@@ -1,0 +1,51 @@
+#include "shm_segment.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace tileplayer {
+
+std::unique_ptr<TShmSegment> TShmSegment::TryCreate(const TXDisplay& Connection,
+                                                    std::size_t Bytes) {
+  std::unique_ptr<TShmSegment> segment(new TShmSegment(Connection, Bytes));
+  XShmSegmentInfo& info = segment->FInfo;
+  info.shmid = -1;
+  info.shmaddr = nullptr;
+  // Only this user: the pixels of the screen are nobody else's business. A
+  // system out of segments gets the copy through the connection instead.
+  info.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
+  if (info.shmid < 0) return nullptr;
+  void* address = shmat(info.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    return nullptr;
+  }
+  info.shmaddr = static_cast<char*>(address);
+  info.readOnly = False;
+
+  // A server on another machine refuses the attachment with an X error; the
+  // round trip makes sure it has answered before the segment is marked.
+  const Status sent = XShmAttach(Connection.Handle(), &info);
+  XSync(Connection.Handle(), False);
+  shmctl(info.shmid, IPC_RMID, nullptr);
+  const bool refused = Connection.TakeError("XShmAttach") || sent == 0;
+  if (refused) return nullptr;  // the destructor detaches this side
+  segment->FServerAttached = true;
+  return segment;
+}
+
+TShmSegment::~TShmSegment() {
+  if (FServerAttached) {
+    XShmDetach(FDisplay.Handle(), &FInfo);
+    // The server must let go before the memory goes; errors here, or a lost
+    // connection, can no longer matter to anyone.
+    XSync(FDisplay.Handle(), False);
+    try {
+      FDisplay.TakeError("XShmDetach");
+    } catch (const std::exception&) {
+    }
+  }
+  if (FInfo.shmaddr != nullptr) shmdt(FInfo.shmaddr);
+}
+
+}  // namespace tileplayer

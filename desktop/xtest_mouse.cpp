@@ -1,0 +1,59 @@
+#include "xtest_mouse.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "desktop_error.h"
+
+namespace tileplayer {
+namespace {
+
+constexpr unsigned LeftButton = 1;
+
+}  // namespace
+
+TXTestMouse::TXTestMouse(const std::string& DisplayName) : FDisplay(DisplayName) {
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XTestQueryExtension(FDisplay.Handle(), &eventBase, &errorBase, &major, &minor)) {
+    FDisplay.ThrowIfFailed("XTestQueryExtension");
+    throw TDesktopError("X display \"" + FDisplay.Name() +
+                        "\" has no XTEST extension, so clicks cannot be synthesised");
+  }
+}
+
+void TXTestMouse::ClickAt(int X, int Y) {
+  Display* display = FDisplay.Handle();
+  // Flushing after each event sends it at once; the single round trip at the
+  // end surfaces any error without pausing between the three.
+  if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), X, Y, CurrentTime))
+    FDisplay.Fail("XTestFakeMotionEvent");
+  XFlush(display);
+  if (!XTestFakeButtonEvent(display, LeftButton, True, CurrentTime))
+    FDisplay.Fail("XTestFakeButtonEvent (press)");
+  XFlush(display);
+  if (!XTestFakeButtonEvent(display, LeftButton, False, CurrentTime))
+    FDisplay.Fail("XTestFakeButtonEvent (release)");
+  XFlush(display);
+  FDisplay.Sync("click");
+}
+
+TPoint TXTestMouse::CursorPos() {
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned buttons = 0;
+  // False only means the pointer is on another screen; its root position is
+  // still right, but a dead connection also answers False and must be told.
+  XQueryPointer(FDisplay.Handle(), FDisplay.Root(), &root, &child, &rootX, &rootY, &windowX,
+                &windowY, &buttons);
+  FDisplay.ThrowIfFailed("XQueryPointer");
+  return {rootX, rootY};
+}
+
+}  // namespace tileplayer

@@ -1,0 +1,26 @@
+// The pointer of an X display, driven through the XTest extension.
+#pragma once
+
+#include <string>
+
+#include "mouse.h"
+#include "x_display.h"
+
+namespace tileplayer {
+
+// Clicks by synthesising input on its own connection to the display, so that
+// the server treats the clicks as if they came from the real mouse.
+class TXTestMouse final : public TMouse {
+ public:
+  // Opens `DisplayName` ($DISPLAY when empty). Throws TDesktopError naming the
+  // display when it cannot be opened or lacks the XTEST extension.
+  explicit TXTestMouse(const std::string& DisplayName = std::string());
+
+  void ClickAt(int X, int Y) override;
+  TPoint CursorPos() override;
+
+ private:
+  TXDisplay FDisplay;
+};
+
+}  // namespace tileplayer
