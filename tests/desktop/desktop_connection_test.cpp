@@ -1,0 +1,146 @@
+// The display connection's failures: a display that is not there, one that
+// goes away, and servers without the extensions the fast paths use.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop_canvas.h"
+#include "desktop_error.h"
+#include "desktop_test_support.h"
+#include "private_x_server.h"
+#include "xtest_mouse.h"
+
+namespace tileplayer {
+namespace {
+
+// The message of the TDesktopError that `action` throws, or a note that it threw none.
+std::string DesktopErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const TDesktopError& error) {
+    return error.what();
+  }
+  return "(no TDesktopError)";
+}
+
+const struct {
+  const char* Name;
+  std::function<void(const std::string&)> Open;
+} Openers[] = {
+    {"canvas", [](const std::string& name) { TDesktopCanvas canvas(name); }},
+    {"mouse", [](const std::string& name) { TXTestMouse mouse(name); }},
+};
+
+TEST(DesktopOpenTest, ADisplayThatIsNotThereIsAnErrorNamingIt) {
+  const std::string name = testing::UnusedDisplayName();
+  for (const auto& opener : Openers) {
+    SCOPED_TRACE(opener.Name);
+    EXPECT_EQ(DesktopErrorOf([&] { opener.Open(name); }), "cannot open X display \"" + name + "\"");
+  }
+}
+
+TEST(DesktopOpenTest, NoDisplayNamedAnywhereIsAnErrorSayingSo) {
+  const testing::TScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+  for (const auto& opener : Openers) {
+    SCOPED_TRACE(opener.Name);
+    EXPECT_NE(DesktopErrorOf([&] { opener.Open(""); }).find("DISPLAY is not set"),
+              std::string::npos);
+  }
+}
+
+// Returns the descriptors of this process's sockets. (Listing /proc/self/fd
+// opens a descriptor of its own, which is no socket.)
+std::set<int> OpenSockets() {
+  std::set<int> sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    const auto target = std::filesystem::read_symlink(entry.path(), unreadable);
+    if (target.string().starts_with("socket:"))
+      sockets.insert(std::stoi(entry.path().filename().string()));
+  }
+  return sockets;
+}
+
+// Returns the socket that `open` added to this process, or -1 unless just one.
+int NewSocket(const std::function<void()>& open) {
+  const std::set<int> before = OpenSockets();
+  open();
+  std::vector<int> added;
+  for (const int socket : OpenSockets())
+    if (!before.contains(socket)) added.push_back(socket);
+  return added.size() == 1 ? added[0] : -1;
+}
+
+TEST(DesktopLostConnectionTest, EveryCallAfterwardsThrowsInsteadOfEndingTheProcess) {
+  std::optional<TDesktopCanvas> canvas;
+  std::optional<TXTestMouse> mouse;
+  const int canvasSocket = NewSocket([&] { canvas.emplace(""); });
+  const int mouseSocket = NewSocket([&] { mouse.emplace(""); });
+  ASSERT_GE(canvasSocket, 0);
+  ASSERT_GE(mouseSocket, 0);
+  // As if the server had gone away: the sockets stay open but carry nothing.
+  shutdown(canvasSocket, SHUT_RDWR);
+  shutdown(mouseSocket, SHUT_RDWR);
+
+  std::uint32_t pixel = 0;
+  const std::function<void()> calls[] = {
+      [&] { canvas->Width(); },
+      [&] { canvas->Height(); },
+      [&] {
+        canvas->CopyRect({0, 0, 1, 1}, &pixel, 1);
+      },
+      [&] { mouse->ClickAt(5, 5); },
+      [&] { mouse->CursorPos(); },
+  };
+  for (const auto& call : calls) {
+    const std::string message = DesktopErrorOf(call);
+    EXPECT_NE(message.find("lost the connection to X display"), std::string::npos)
+        << "call " << &call - calls << ": " << message;
+  }
+  // And both can still be destroyed.
+  canvas.reset();
+  mouse.reset();
+}
+
+class MissingExtensionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Server = new testing::TPrivateXServer({"-extension", "MIT-SHM", "-extension", "XTEST"});
+  }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  static testing::TPrivateXServer* Server;
+};
+testing::TPrivateXServer* MissingExtensionTest::Server = nullptr;
+
+TEST_F(MissingExtensionTest, WithoutMitShmTheCanvasCapturesThroughXGetImage) {
+  TDesktopCanvas canvas(Server->Name());
+  EXPECT_FALSE(canvas.UsesSharedMemory());
+  std::vector<std::uint32_t> rows(64 * 64, 0);
+  canvas.CopyRect({-32, -32, 32, 32}, rows.data(), 64);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool offScreen = i % 64 < 32 || i / 64 < 32;
+    if (offScreen)
+      ASSERT_EQ(rows[i], 0xFF000000u) << "pixel " << i;
+    else
+      ASSERT_EQ(rows[i] >> 24, 0xFFu) << "pixel " << i;
+  }
+  EXPECT_TRUE(testing::SegmentsCreatedHere().empty());
+}
+
+TEST_F(MissingExtensionTest, WithoutXTestTheMouseIsAnErrorNamingTheExtension) {
+  const std::string message = DesktopErrorOf([] { TXTestMouse mouse(Server->Name()); });
+  EXPECT_NE(message.find("XTEST"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"" + Server->Name() + "\""), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace tileplayer

@@ -1,0 +1,60 @@
+// A window the tests draw known colours into and watch for clicks on, on a
+// connection of their own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "board_types.h"
+#include "x_display.h"
+
+namespace tileplayer::testing {
+
+// Channel values in the visual's own scale, before any conversion to 8 bits.
+struct TRawColour {
+  std::uint32_t Red = 0;
+  std::uint32_t Green = 0;
+  std::uint32_t Blue = 0;
+};
+
+// One button event as the window received it.
+struct TButtonEvent {
+  int Type = 0;  // ButtonPress or ButtonRelease
+  unsigned Button = 0;
+  int RootX = 0;
+  int RootY = 0;
+};
+
+// An override-redirect window, mapped and exposed on construction, on top of
+// everything else the tests show.
+class TTestWindow {
+ public:
+  // Shows a window covering `Area` of the screen of $DISPLAY.
+  explicit TTestWindow(const TRect& Area);
+  ~TTestWindow();
+  TTestWindow(const TTestWindow&) = delete;
+  TTestWindow& operator=(const TTestWindow&) = delete;
+
+  // Fills `Area`, in screen coordinates, with `Colour` (0..255 channels), which
+  // must be exactly representable in the visual. Returns once it is drawn.
+  void Fill(const TRect& Area, TColor Colour);
+  // Fills `Area` with channel values given in the visual's own scale.
+  void FillRaw(const TRect& Area, const TRawColour& Colour);
+  // Returns the largest channel value of red, green and blue in the visual.
+  TRawColour FullScale() const;
+  // Returns the button events received since the last call, oldest first.
+  std::vector<TButtonEvent> TakeButtonEvents();
+
+ private:
+  TXDisplay FDisplay;
+  TRect FArea;
+  Window FWindow = 0;
+  GC FGc = nullptr;
+};
+
+// Returns the width and height of the screen of $DISPLAY, as the server sees it.
+TRect ScreenRect();
+
+}  // namespace tileplayer::testing
