@@ -41,6 +41,9 @@ TDesktopCanvas::TDesktopCanvas(const std::string& DisplayName, TCaptureMethod Me
   if (Method == TCaptureMethod::Fastest && !SharedMemoryForbidden())
     FGrabber = TShmGrabber::TryCreate(FDesktopDC, CaptureSize, CaptureSize);
   if (FGrabber == nullptr) FGrabber = std::make_unique<TGetImageGrabber>(FDesktopDC);
+  // Selected before the size is asked, so that no resize falls between the two.
+  XSelectInput(FDesktopDC.Handle(), FDesktopDC.Root(), StructureNotifyMask);
+  FScreen = ScreenSize();
 }
 
 // Out of line: the grabber's and format's types are complete only here.
@@ -67,6 +70,55 @@ int TDesktopCanvas::Width() const { return ScreenSize().Width; }
 
 int TDesktopCanvas::Height() const { return ScreenSize().Height; }
 
+void TDesktopCanvas::FollowScreenSize(bool Read) {
+  Display* display = FDesktopDC.Handle();
+  // Only the root's structure events are selected, so the queue holds little else.
+  while (XEventsQueued(display, Read ? QueuedAfterReading : QueuedAlready) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == ConfigureNotify && event.xconfigure.window == FDesktopDC.Root())
+      FScreen = {event.xconfigure.width, event.xconfigure.height};
+  }
+  FDesktopDC.ThrowIfFailed("reading the screen's events");
+}
+
+const XImage* TDesktopCanvas::GrabVisiblePart(const TRect& Source, TVisiblePart& Visible) {
+  FollowScreenSize(true);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    Visible = {std::max<std::int64_t>(Source.Left, 0), std::max<std::int64_t>(Source.Top, 0),
+               std::min<std::int64_t>(Source.Right, FScreen.Width),
+               std::min<std::int64_t>(Source.Bottom, FScreen.Height)};
+    if (Visible.Empty()) return nullptr;
+    const TSize clippedTo = FScreen;
+    const XImage* image =
+        FGrabber->Grab(static_cast<int>(Visible.Left), static_cast<int>(Visible.Top),
+                       static_cast<int>(Visible.Right - Visible.Left),
+                       static_cast<int>(Visible.Bottom - Visible.Top));
+    // The server sends a resize's event before it answers any later request,
+    // so once the image is here, a resize that preceded the copy is known: the
+    // copy was then clipped to a stale size and is done again. A refused copy
+    // (the screen shrank under it) asks for the size outright.
+    FollowScreenSize(false);
+    if (image == nullptr)
+      FScreen = ScreenSize();
+    else if (FScreen == clippedTo)
+      return image;
+  }
+  throw TDesktopError("X display \"" + FDesktopDC.Name() +
+                      "\" changed its screen size during every attempt to copy it");
+}
+
+void TDesktopCanvas::AdoptFormat(const XImage& Image) {
+  const int bitsPerPixel = Image.bits_per_pixel;
+  const TByteOrder order = Image.byte_order == MSBFirst ? TByteOrder::MostSignificantFirst
+                                                        : TByteOrder::LeastSignificantFirst;
+  const std::uint32_t red = Mask32(Image.red_mask);
+  const std::uint32_t green = Mask32(Image.green_mask);
+  const std::uint32_t blue = Mask32(Image.blue_mask);
+  if (FFormat == nullptr || !FFormat->Is(bitsPerPixel, order, red, green, blue))
+    FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue);
+}
+
 void TDesktopCanvas::CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride) {
   const std::int64_t width = std::int64_t{Source.Right} - Source.Left;
   const std::int64_t height = std::int64_t{Source.Bottom} - Source.Top;
@@ -75,56 +127,22 @@ void TDesktopCanvas::CopyRect(const TRect& Source, std::uint32_t* Destination, i
     throw TDesktopError("rows of " + std::to_string(Stride) + " pixels cannot hold a capture " +
                         std::to_string(width) + " pixels wide");
 
-  // The size is asked afresh each time so that a resized screen is clipped
-  // right; should it shrink between the question and the copy, the server
-  // refuses the copy and the second round sees the new size.
-  const XImage* image = nullptr;
-  std::int64_t left = 0;
-  std::int64_t top = 0;
-  std::int64_t right = 0;
-  std::int64_t bottom = 0;
-  for (int attempt = 0; attempt < 2 && image == nullptr; ++attempt) {
-    const TSize screen = ScreenSize();
-    left = std::max<std::int64_t>(Source.Left, 0);
-    top = std::max<std::int64_t>(Source.Top, 0);
-    right = std::min<std::int64_t>(Source.Right, screen.Width);
-    bottom = std::min<std::int64_t>(Source.Bottom, screen.Height);
-    if (left >= right || top >= bottom) {
-      right = left;
-      bottom = top;
-      break;
-    }
-    image = FGrabber->Grab(static_cast<int>(left), static_cast<int>(top),
-                           static_cast<int>(right - left), static_cast<int>(bottom - top));
-  }
-  const bool anyOnScreen = right > left && bottom > top;
-  if (anyOnScreen && image == nullptr)
-    throw TDesktopError("X display \"" + FDesktopDC.Name() + "\" refused to copy its screen");
-
-  if (anyOnScreen) {
-    const int bitsPerPixel = image->bits_per_pixel;
-    const TByteOrder order = image->byte_order == MSBFirst ? TByteOrder::MostSignificantFirst
-                                                           : TByteOrder::LeastSignificantFirst;
-    const std::uint32_t red = Mask32(image->red_mask);
-    const std::uint32_t green = Mask32(image->green_mask);
-    const std::uint32_t blue = Mask32(image->blue_mask);
-    if (FFormat == nullptr || !FFormat->Is(bitsPerPixel, order, red, green, blue))
-      FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue);
-  }
-
+  TVisiblePart visible;
+  const XImage* image = GrabVisiblePart(Source, visible);
+  if (image != nullptr) AdoptFormat(*image);
   for (std::int64_t row = 0; row < height; ++row) {
     std::uint32_t* out = Destination + row * Stride;
     const std::int64_t y = Source.Top + row;
-    if (!anyOnScreen || y < top || y >= bottom) {
+    if (image == nullptr || y < visible.Top || y >= visible.Bottom) {
       std::fill(out, out + width, Black);
       continue;
     }
-    const std::int64_t firstOn = left - Source.Left;
-    const std::int64_t pastOn = right - Source.Left;
+    const std::int64_t firstOn = visible.Left - Source.Left;
+    const std::int64_t pastOn = visible.Right - Source.Left;
     std::fill(out, out + firstOn, Black);
     const auto* in = reinterpret_cast<const std::uint8_t*>(image->data) +
-                     (y - top) * std::int64_t{image->bytes_per_line};
-    FFormat->ConvertRow(in, out + firstOn, static_cast<int>(right - left));
+                     (y - visible.Top) * std::int64_t{image->bytes_per_line};
+    FFormat->ConvertRow(in, out + firstOn, static_cast<int>(pastOn - firstOn));
     std::fill(out + pastOn, out + width, Black);
   }
 }

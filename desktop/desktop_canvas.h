@@ -9,6 +9,9 @@
 #include "screen_source.h"
 #include "x_display.h"
 
+// Xlib's image type, named here so that this header keeps Xlib's macros out.
+struct _XImage;
+
 namespace tileplayer {
 
 class TPixelFormat;
@@ -46,16 +49,38 @@ class TDesktopCanvas final : public TScreenSource {
 
  private:
   struct TSize {
-    int Width;
-    int Height;
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TSize&) const = default;
   };
+  // The part of a requested rectangle that lies on the screen; 64-bit, as the
+  // request's edges may lie anywhere in the 32-bit range.
+  struct TVisiblePart {
+    std::int64_t Left = 0;
+    std::int64_t Top = 0;
+    std::int64_t Right = 0;
+    std::int64_t Bottom = 0;
+    bool Empty() const { return Left >= Right || Top >= Bottom; }
+  };
+  // Asks the server for the screen's size.
   TSize ScreenSize() const;
+  // Applies the root window's resizes among the events read so far; when
+  // `Read` is set, reads those already waiting on the connection first.
+  void FollowScreenSize(bool Read);
+  // Reads the part of `Source` on the screen, and sets `Visible` to it. Returns
+  // nullptr when nothing of it is on the screen.
+  const _XImage* GrabVisiblePart(const TRect& Source, TVisiblePart& Visible);
+  // Sets FFormat to the layout of `Image`.
+  void AdoptFormat(const _XImage& Image);
 
   // Declared first so that it is closed last, after everything held on it.
   TXDisplay FDesktopDC;
   std::unique_ptr<TScreenGrabber> FGrabber;
   // The layout of the last image read; the same for every image of a display.
   std::unique_ptr<TPixelFormat> FFormat;
+  // The screen's size as the root window's resizes announce it, so that a
+  // capture needs no round trip of its own to clip.
+  TSize FScreen;
 };
 
 }  // namespace tileplayer

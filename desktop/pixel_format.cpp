@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "desktop_error.h"
 
 namespace tileplayer {
@@ -69,6 +73,25 @@ bool TPixelFormat::Is(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedM
          GreenMask == FGreen.Mask && BlueMask == FBlue.Mask;
 }
 
+void TPixelFormat::ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Destination,
+                                 int Width) {
+  // The usual 24-bit screen: only the unused top byte needs setting. This loop
+  // is most of a pass's time, and the compiler leaves it scalar on its own.
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; x + 4 <= Width; x += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Source) + x / 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Destination + x), _mm_or_si128(pixels, opaque));
+  }
+#endif
+  for (; x < Width; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, Source + std::size_t{4} * static_cast<std::size_t>(x), 4);
+    Destination[x] = pixel | 0xFF000000u;
+  }
+}
+
 template <int Bytes, bool MostSignificantFirst>
 void TPixelFormat::ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination,
                                   int Width) const {
@@ -89,16 +112,7 @@ void TPixelFormat::ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Des
 
 void TPixelFormat::ConvertRow(const std::uint8_t* Source, std::uint32_t* Destination,
                               int Width) const {
-  if (FIsHostXrgb32) {
-    // The usual 24-bit screen: only the unused top byte needs setting. The copy
-    // through memcpy keeps the source's alignment out of the question.
-    for (int x = 0; x < Width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, Source + 4 * x, 4);
-      Destination[x] = pixel | 0xFF000000u;
-    }
-    return;
-  }
+  if (FIsHostXrgb32) return ConvertXrgb32(Source, Destination, Width);
   const bool msb = FByteOrder == TByteOrder::MostSignificantFirst;
   switch (FBitsPerPixel) {
     case 8:

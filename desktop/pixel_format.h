@@ -37,6 +37,7 @@ class TPixelFormat {
     std::vector<std::uint32_t> Output;
   };
   static TChannel MakeChannel(std::uint32_t Mask, int OutputShift);
+  static void ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Destination, int Width);
   template <int Bytes, bool MostSignificantFirst>
   void ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
 

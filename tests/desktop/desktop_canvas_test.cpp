@@ -176,28 +176,39 @@ INSTANTIATE_TEST_SUITE_P(SharedMemory, CanvasCaptureTest,
 INSTANTIATE_TEST_SUITE_P(GetImageFallback, CanvasCaptureTest,
                          ::testing::Values(TCaptureMethod::GetImage));
 
-TEST(CanvasScreenSizeTest, FollowsTheServerIncludingARandrResize) {
+TEST(CanvasScreenSizeTest, FollowsARandrResizeBothWays) {
   TDesktopCanvas canvas("");
   const TRect screen = ScreenRect();
   EXPECT_EQ(canvas.Width(), screen.Right);
   EXPECT_EQ(canvas.Height(), screen.Bottom);
-
-  const auto shrink = testing::TScreenShrink::TryShrink(800, 600);
-  if (shrink == nullptr) GTEST_SKIP() << "the server refuses to change its screen size";
-  EXPECT_EQ(canvas.Width(), 800);
-  EXPECT_EQ(canvas.Height(), 600);
-  // What used to be screen now reads black, without an X error.
-  const TRect source{790, 590, 810, 610};
-  std::vector<std::uint32_t> rows(20 * 20, Untouched);
-  canvas.CopyRect(source, rows.data(), 20);
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 20; ++x) {
-      const std::uint32_t got = rows[static_cast<std::size_t>(y * 20 + x)];
-      if (x >= 10 || y >= 10)
-        EXPECT_EQ(got, OffScreenBlack) << "at (" << 790 + x << ", " << 590 + y << ")";
-      else
-        EXPECT_EQ(got >> 24, 0xFFu) << "at (" << 790 + x << ", " << 590 + y << ")";
-    }
+  ASSERT_GT(screen.Right, 940);
+  ASSERT_GT(screen.Bottom, 740);
+  {
+    const auto shrink = testing::TScreenShrink::TryShrink(800, 600);
+    if (shrink == nullptr) GTEST_SKIP() << "the server refuses to change its screen size";
+    EXPECT_EQ(canvas.Width(), 800);
+    EXPECT_EQ(canvas.Height(), 600);
+    // What used to be screen now reads black, without an X error.
+    std::vector<std::uint32_t> rows(20 * 20, Untouched);
+    canvas.CopyRect({790, 590, 810, 610}, rows.data(), 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const std::uint32_t got = rows[static_cast<std::size_t>(y * 20 + x)];
+        if (x >= 10 || y >= 10)
+          EXPECT_EQ(got, OffScreenBlack) << "at (" << 790 + x << ", " << 590 + y << ")";
+        else
+          EXPECT_EQ(got >> 24, 0xFFu) << "at (" << 790 + x << ", " << 590 + y << ")";
+      }
+  }
+  // Grown back: what is on the screen again must be read, not clipped away by
+  // the size the canvas saw last.
+  EXPECT_EQ(canvas.Width(), screen.Right);
+  const TRect beyond{900, 700, 940, 740};
+  TTestWindow window(beyond);
+  window.Fill(beyond, White);
+  std::vector<std::uint32_t> rows(40 * 40, Untouched);
+  canvas.CopyRect(beyond, rows.data(), 40);
+  EXPECT_EQ(rows, std::vector<std::uint32_t>(40 * 40, 0xFFFFFFFFu));
 }
 
 TEST(CanvasFallbackTest, TileplayerNoShmForcesXGetImage) {
@@ -212,15 +223,22 @@ TEST(CanvasFallbackTest, TileplayerNoShmForcesXGetImage) {
   }
 }
 
-TEST(CanvasResourceTest, SegmentIsPrivateSharedWithTheServerAndAlreadyMarkedForRemoval) {
+TEST(CanvasResourceTest, OneSegmentAtATimePrivateSharedWithTheServerAndMarkedForRemoval) {
   ASSERT_TRUE(testing::SegmentsCreatedHere().empty());
   {
     TDesktopCanvas canvas("");
-    const auto segments = testing::SegmentsCreatedHere();
-    ASSERT_EQ(segments.size(), 1u);
-    EXPECT_EQ(segments[0].Mode & 0777u, 0600u);
-    EXPECT_NE(segments[0].Mode & 01000u, 0u) << "not marked for removal (SHM_DEST)";
-    EXPECT_EQ(segments[0].Attachments, 2) << "this process and the server";
+    // Growing captures replace the segment; the old one must be let go by
+    // both sides while the connection stays open.
+    for (const int side : {0, CaptureSize + 1, 2 * CaptureSize}) {
+      SCOPED_TRACE("after a capture of side " + std::to_string(side));
+      std::vector<std::uint32_t> rows(static_cast<std::size_t>(side * side));
+      canvas.CopyRect({0, 0, side, side}, rows.data(), side);
+      const auto segments = testing::SegmentsCreatedHere();
+      ASSERT_EQ(segments.size(), 1u);
+      EXPECT_EQ(segments[0].Mode & 0777u, 0600u);
+      EXPECT_NE(segments[0].Mode & 01000u, 0u) << "not marked for removal (SHM_DEST)";
+      EXPECT_EQ(segments[0].Attachments, 2) << "this process and the server";
+    }
   }
   EXPECT_TRUE(testing::SegmentsCreatedHere().empty());
   {

@@ -116,6 +116,24 @@ TEST(PixelFormatTest, ConvertsEachLayoutToOpaqueRgbWithFullScaleAt255) {
   }
 }
 
+TEST(PixelFormatTest, LongXrgb32RowsConvertInBlocksAndTheRestAlike) {
+  // Rows of every length up to a few blocks of the vectorised loop, so that
+  // both the blocks and the pixels after the last block are covered.
+  const TPixelFormat format(32, Lsb, 0xFF0000, 0xFF00, 0xFF);
+  for (int width = 1; width <= 13; ++width) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> expected;
+    for (int x = 0; x < width; ++x) {
+      const auto v = static_cast<std::uint8_t>(x * 17);
+      bytes.insert(bytes.end(), {v, static_cast<std::uint8_t>(v ^ 0x5A), 0xC3, 0x7E});
+      expected.push_back(0xFFC30000u | static_cast<std::uint32_t>(v ^ 0x5A) << 8 | v);
+    }
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width));
+    format.ConvertRow(bytes.data(), out.data(), width);
+    EXPECT_EQ(out, expected) << "width " << width;
+  }
+}
+
 TEST(PixelFormatTest, EveryValueOfAFiveBitChannelMapsToTheNearest8BitValue) {
   const TPixelFormat format(16, Lsb, 0xF800, 0x07E0, 0x001F);
   for (std::uint32_t blue = 0; blue <= 31; ++blue) {
