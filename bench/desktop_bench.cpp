@@ -1,0 +1,186 @@
+// Speed of reading the screen and clicking on it, on whatever X display is set:
+// each way of capturing a pass's square, a whole pass, and one click.
+#include <benchmark/benchmark.h>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "board_grid.h"
+#include "desktop_canvas.h"
+#include "desktop_error.h"
+#include "pixel_picture.h"
+#include "rectangle_finder.h"
+#include "x_display.h"
+#include "xtest_mouse.h"
+
+// Xlib last: its macros would otherwise clash with Qt's names.
+#include <X11/Xlib.h>
+
+namespace tileplayer {
+namespace {
+
+// Where the benchmarks put their board, clear of the screen's edges.
+constexpr TRect BoardArea{64, 48, 64 + CaptureSize, 48 + CaptureSize};
+
+class TNullLog final : public TLog {
+ public:
+  void AppendLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
+};
+
+class TNullMessage final : public TMessage {
+ public:
+  void Show(const std::string&) override {}
+};
+
+// A board of tiles, each of its own colour so that no move is found and the
+// search goes through every rectangle, shown in an override-redirect window
+// that also catches the benchmark's clicks.
+class TBoardWindow {
+ public:
+  TBoardWindow() : FDisplay("") {
+    Display* display = FDisplay.Handle();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = ExposureMask;
+    FWindow = XCreateWindow(display, FDisplay.Root(), BoardArea.Left, BoardArea.Top, CaptureSize,
+                            CaptureSize, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWEventMask, &attributes);
+    XMapRaised(display, FWindow);
+    XEvent event;
+    XWindowEvent(display, FWindow, ExposureMask, &event);
+    const GC gc = XCreateGC(display, FWindow, 0, nullptr);
+    const Colormap colours = DefaultColormap(display, FDisplay.ScreenNumber());
+    for (int c = 1; c <= GridSize; ++c)
+      for (int r = 1; r <= GridSize; ++r) {
+        XColor colour{};
+        colour.red = static_cast<unsigned short>(c * 25 * 257);
+        colour.green = static_cast<unsigned short>(r * 25 * 257);
+        colour.blue = 200 * 257;
+        if (!XAllocColor(display, colours, &colour)) FDisplay.Fail("XAllocColor");
+        XSetForeground(display, gc, colour.pixel);
+        XFillRectangle(display, FWindow, gc, (c - 1) * CellPitch, (r - 1) * CellPitch, CellPitch,
+                       CellPitch);
+      }
+    XFreeGC(display, gc);
+    FDisplay.Sync("drawing the benchmark board");
+  }
+  ~TBoardWindow() {
+    XDestroyWindow(FDisplay.Handle(), FWindow);
+    XSync(FDisplay.Handle(), False);
+  }
+
+ private:
+  TXDisplay FDisplay;
+  Window FWindow = 0;
+};
+
+// Everything the benchmarks share, made on first use. Left alive to the end of
+// the process, as the Qt application must be.
+struct TDesktop {
+  TBoardWindow Board;
+  TDesktopCanvas SharedMemory{"", TCaptureMethod::Fastest};
+  TDesktopCanvas GetImage{"", TCaptureMethod::GetImage};
+  TXTestMouse Mouse;
+  std::unique_ptr<QGuiApplication> Qt;
+};
+
+// Returns the shared desktop, or nullptr after marking `state` skipped when
+// there is no X display to run on.
+TDesktop* Desktop(benchmark::State& state) {
+  static std::string failure;
+  static TDesktop* desktop = [] {
+    try {
+      return new TDesktop;
+    } catch (const TDesktopError& error) {
+      failure = error.what();
+      return static_cast<TDesktop*>(nullptr);
+    }
+  }();
+  if (desktop == nullptr) state.SkipWithError(("no X display to measure: " + failure).c_str());
+  return desktop;
+}
+
+void CaptureThrough(benchmark::State& state, TDesktopCanvas& canvas) {
+  TPixelPicture picture(CaptureSize, CaptureSize);
+  for (auto _ : state) {
+    canvas.CopyRect(BoardArea, picture.Bits(), picture.Width());
+    benchmark::DoNotOptimize(picture.Bits());
+  }
+}
+
+void BM_CaptureShm(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  if (!desktop->SharedMemory.UsesSharedMemory()) {
+    state.SkipWithError("the X server shares no memory with this process");
+    return;
+  }
+  CaptureThrough(state, desktop->SharedMemory);
+}
+BENCHMARK(BM_CaptureShm)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureXGetImage(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  CaptureThrough(state, desktop->GetImage);
+}
+BENCHMARK(BM_CaptureXGetImage)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureQtGrab(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  if (desktop->Qt == nullptr) {
+    static int argc = 3;
+    static char name[] = "tileplayer_bench";
+    static char platformOption[] = "-platform";
+    static char platform[] = "xcb";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    desktop->Qt = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  QScreen* screen = QGuiApplication::primaryScreen();
+  TPixelPicture picture(CaptureSize, CaptureSize);
+  for (auto _ : state) {
+    const QImage image =
+        screen->grabWindow(0, BoardArea.Left, BoardArea.Top, CaptureSize, CaptureSize)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < CaptureSize; ++y)
+      std::memcpy(picture.Bits() + y * CaptureSize, image.constScanLine(y), CaptureSize * 4);
+    benchmark::DoNotOptimize(picture.Bits());
+  }
+}
+BENCHMARK(BM_CaptureQtGrab)->Unit(benchmark::kMicrosecond);
+
+// One pass of a play run, without the pause between passes.
+void BM_Pass(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  TPixelPicture picture(CaptureSize, CaptureSize);
+  TNullLog log;
+  TNullMessage message;
+  TRect corner;
+  for (auto _ : state) {
+    desktop->SharedMemory.CopyRect(BoardArea, picture.Bits(), picture.Width());
+    ReadBoard(picture, log);
+    benchmark::DoNotOptimize(BoardHasZero());
+    benchmark::DoNotOptimize(FindRectangle(corner, message));
+  }
+}
+BENCHMARK(BM_Pass)->Unit(benchmark::kMicrosecond);
+
+void BM_ClickAt(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  for (auto _ : state)
+    desktop->Mouse.ClickAt(BoardArea.Left + CellCentre(5), BoardArea.Top + CellCentre(5));
+}
+BENCHMARK(BM_ClickAt)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tileplayer
