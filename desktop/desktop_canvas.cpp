@@ -43,6 +43,7 @@ TDesktopCanvas::TDesktopCanvas(const std::string& DisplayName, TCaptureMethod Me
   if (FGrabber == nullptr) FGrabber = std::make_unique<TGetImageGrabber>(FDesktopDC);
   // Selected before the size is asked, so that no resize falls between the two.
   XSelectInput(FDesktopDC.Handle(), FDesktopDC.Root(), StructureNotifyMask);
+  FDesktopDC.Sync("XSelectInput on the root window");
   FScreen = ScreenSize();
 }
 

@@ -40,6 +40,8 @@ class TDesktopCanvas final : public TScreenSource {
   TDesktopCanvas(const TDesktopCanvas&) = delete;
   TDesktopCanvas& operator=(const TDesktopCanvas&) = delete;
 
+  // TScreenSource. Parts of a rectangle off the screen read opaque black;
+  // CopyRect also throws TDesktopError when `Stride` is narrower than `Source`.
   int Width() const override;
   int Height() const override;
   void CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride) override;
