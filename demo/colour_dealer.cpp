@@ -1,0 +1,40 @@
+#include "colour_dealer.h"
+
+namespace tilegame {
+
+namespace {
+
+// Enough that only a board where the four corners can never complete a
+// rectangle falls back to a new deal; a good draw usually comes within a few.
+constexpr int CornerDrawLimit = 200;
+
+}  // namespace
+
+TColourDealer::TColourDealer(std::uint32_t seed, int colours) : Engine_(seed), Colours_(colours) {}
+
+int TColourDealer::Next() {
+  // Not std::uniform_int_distribution: its algorithm differs between standard
+  // libraries, and a seed must give the same game wherever the game was built.
+  // The bias of the remainder over 2^32 outcomes is far below anything visible.
+  return static_cast<int>(Engine_() % static_cast<std::uint32_t>(Colours_));
+}
+
+void DealBoard(TTileBoard& board, TColourDealer& dealer) {
+  do {
+    for (int row = 1; row <= BoardTiles; ++row)
+      for (int column = 1; column <= BoardTiles; ++column) board.Set({column, row}, dealer.Next());
+  } while (!HasNearSquareRectangle(board));
+}
+
+void RefillCorners(TTileBoard& board, const TTileRect& rect, TColourDealer& dealer) {
+  for (int draw = 0; draw < CornerDrawLimit; ++draw) {
+    board.Set({rect.Left, rect.Top}, dealer.Next());
+    board.Set({rect.Right, rect.Top}, dealer.Next());
+    board.Set({rect.Left, rect.Bottom}, dealer.Next());
+    board.Set({rect.Right, rect.Bottom}, dealer.Next());
+    if (HasNearSquareRectangle(board)) return;
+  }
+  DealBoard(board, dealer);
+}
+
+}  // namespace tilegame

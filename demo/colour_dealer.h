@@ -1,0 +1,33 @@
+// Draws tile colours from a seeded generator, so that one seed gives one game.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+#include "tile_board.h"
+
+namespace tilegame {
+
+// A stream of colour indexes 0..colours-1 fixed by its seed.
+class TColourDealer {
+ public:
+  // Starts the stream of `seed` over `colours` colours.
+  TColourDealer(std::uint32_t seed, int colours);
+  // Returns the next colour index.
+  int Next();
+
+ private:
+  std::mt19937 Engine_;
+  int Colours_;
+};
+
+// Gives every tile of `board` a drawn colour, dealing again until the board
+// holds a near-square rectangle of one colour.
+void DealBoard(TTileBoard& board, TColourDealer& dealer);
+
+// Gives the four corners of `rect` drawn colours until the board holds a
+// near-square rectangle of one colour again; when the corners alone do not get
+// there in a fair number of draws, deals the whole board anew.
+void RefillCorners(TTileBoard& board, const TTileRect& rect, TColourDealer& dealer);
+
+}  // namespace tilegame

@@ -1,0 +1,65 @@
+// One game: the board, the clicks of the move under way, the score and its end.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "colour_dealer.h"
+#include "move_judge.h"
+#include "tile_board.h"
+
+namespace tilegame {
+
+// What a game is started with.
+struct TGameSettings {
+  std::uint32_t Seed = 0;
+  int Colours = 5;
+  int GoodMovesToEnd = 8;
+};
+
+// What one click did to the game.
+struct TClickOutcome {
+  enum class TMove {
+    Incomplete,  // fewer than four clicks so far
+    Good,        // the fourth click made a good move; Rect says which
+    Failed,      // the fourth click made a failed move
+    Ignored,     // the game was already over
+  };
+  TMove Move = TMove::Incomplete;
+  TTileRect Rect;
+  // Whether this click ended the game.
+  bool GameOver = false;
+};
+
+// The state of a game between clicks; deals its first board on construction.
+class TTileGame {
+ public:
+  // Deals the first board from `settings.Seed`.
+  explicit TTileGame(const TGameSettings& settings);
+
+  // Returns the board as it is shown now.
+  const TTileBoard& Board() const { return Board_; }
+  // Returns how many colours the board is dealt from.
+  int Colours() const { return Settings_.Colours; }
+  // Returns the number of good moves so far.
+  int GoodMoves() const { return GoodMoves_; }
+  // Returns the number of failed moves so far.
+  int FailedMoves() const { return FailedMoves_; }
+  // Returns whether the game has ended.
+  bool IsOver() const { return GoodMoves_ >= Settings_.GoodMovesToEnd; }
+
+  // Takes one click, on `tile` or on no tile; every fourth click ends a move,
+  // and a good move refills its four corners. Changes nothing once over.
+  TClickOutcome Click(std::optional<TTile> tile);
+
+ private:
+  TGameSettings Settings_;
+  TColourDealer Dealer_;
+  TTileBoard Board_;
+  std::vector<std::optional<TTile>> Pending_;
+  int GoodMoves_ = 0;
+  int FailedMoves_ = 0;
+};
+
+}  // namespace tilegame
