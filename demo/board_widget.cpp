@@ -1,0 +1,110 @@
+#include "board_widget.h"
+
+#include <QFont>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "board_geometry.h"
+#include "event_lines.h"
+#include "palette.h"
+
+namespace tilegame {
+
+namespace {
+
+QColor ToQColor(TRgb rgb) { return QColor(rgb.Red, rgb.Green, rgb.Blue); }
+
+// The strip of board between two neighbouring rows of tile centres, so that
+// writing clipped to it can never change a centre pixel.
+QRect StripBelowCentreRow(int row) {
+  const int top = TileCentre(row) + 1;
+  return QRect(0, top, BoardSide, TileCentre(row + 1) - top);
+}
+
+void PaintTiles(QPainter& painter, const TTileGame& game) {
+  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(BackgroundColour));
+  for (int row = 1; row <= BoardTiles; ++row)
+    for (int column = 1; column <= BoardTiles; ++column) {
+      const TRgb colour = TileColours[static_cast<std::size_t>(game.Board().At({column, row}))];
+      painter.fillRect(QRect(TileStart(column), TileStart(row), TileSide, TileSide),
+                       ToQColor(colour));
+    }
+}
+
+void PaintEndScreen(QPainter& painter, const TTileGame& game) {
+  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(GameOverGrey));
+  painter.setPen(ToQColor(GameOverText));
+  QFont font = painter.font();
+
+  const QRect title = StripBelowCentreRow(4);
+  painter.setClipRect(title);
+  font.setPixelSize(28);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(title, Qt::AlignCenter, QStringLiteral("Game over"));
+
+  const QRect score = StripBelowCentreRow(5);
+  painter.setClipRect(score);
+  font.setPixelSize(18);
+  font.setBold(false);
+  painter.setFont(font);
+  painter.drawText(score, Qt::AlignCenter,
+                   QStringLiteral("Score %1   (failed moves: %2)")
+                       .arg(game.GoodMoves())
+                       .arg(game.FailedMoves()));
+}
+
+}  // namespace
+
+TBoardWidget::TBoardWidget(const TGameSettings& settings, std::ostream& events, QWidget* parent)
+    : QWidget(parent), Game_(settings), Events_(events) {
+  setFixedSize(BoardSide, BoardSide);
+  // Every pixel is painted each time, so nothing below needs to be.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TBoardWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (Game_.IsOver())
+    PaintEndScreen(painter, Game_);
+  else
+    PaintTiles(painter, Game_);
+}
+
+void TBoardWidget::mousePressEvent(QMouseEvent* event) { Press(event); }
+
+void TBoardWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt hands over the second of two quick presses on one spot as this event
+  // instead of a press; for the game it is a click like any other.
+  Press(event);
+}
+
+void TBoardWidget::Press(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  event->accept();
+  const QPoint pixel = event->position().toPoint();
+  const std::optional<TTile> tile = TileAt(pixel.x(), pixel.y());
+  Report(ClickLine(pixel.x(), pixel.y(), tile, event->timestamp()));
+
+  const TClickOutcome outcome = Game_.Click(tile);
+  switch (outcome.Move) {
+    case TClickOutcome::TMove::Good:
+      Report(MoveOkLine(outcome.Rect));
+      break;
+    case TClickOutcome::TMove::Failed:
+      Report(MoveFailedLine());
+      break;
+    case TClickOutcome::TMove::Incomplete:
+    case TClickOutcome::TMove::Ignored:
+      return;
+  }
+  if (outcome.GameOver) Report(GameOverLine(Game_.GoodMoves(), Game_.FailedMoves()));
+  update();
+}
+
+void TBoardWidget::Report(const std::string& line) {
+  // Whoever reads the game through a pipe sees each event as it happens.
+  Events_ << line << '\n' << std::flush;
+}
+
+}  // namespace tilegame

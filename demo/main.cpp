@@ -1,0 +1,79 @@
+// The program entry: reads the command line, then shows and places the board.
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "board_placer.h"
+#include "board_widget.h"
+#include "display_check.h"
+#include "event_lines.h"
+#include "game_options.h"
+
+namespace {
+
+// The board is read from the screen pixel by pixel, so one widget pixel must be
+// one screen pixel whatever the desktop's scaling. The game shows on X, where
+// the players that read it look, unless a platform was chosen on purpose.
+void ChooseScreenSetup() {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qunsetenv("QT_SCALE_FACTOR");
+  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+bool OnX() { return std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") == 0; }
+
+int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
+  ChooseScreenSetup();
+  if (OnX()) {
+    const std::string problem = tilegame::DisplayProblem();
+    if (!problem.empty()) {
+      std::cerr << problem << '\n';
+      return 1;
+    }
+  }
+  QApplication app(argc, argv);
+
+  tilegame::TGameSettings settings;
+  settings.Seed = options.Seed ? *options.Seed : std::random_device{}();
+  settings.Colours = options.Colours;
+  settings.GoodMovesToEnd = options.Moves;
+  tilegame::TBoardWidget board(settings, std::cout);
+  board.setWindowTitle(QStringLiteral("tilegame"));
+
+  std::optional<QPoint> target;
+  if (options.At) target = QPoint(options.At->X, options.At->Y);
+  tilegame::TBoardPlacer placer(board, target);
+  QObject::connect(&placer, &tilegame::TBoardPlacer::Missed, [](QPoint wanted, QPoint got) {
+    std::cerr << "tilegame: the window manager kept the board from " << wanted.x() << ','
+              << wanted.y() << "; it is at " << got.x() << ',' << got.y() << '\n';
+  });
+  QObject::connect(&placer, &tilegame::TBoardPlacer::Placed, [](QPoint origin) {
+    std::cout << tilegame::BoardAtLine(origin.x(), origin.y()) << '\n' << std::flush;
+  });
+  board.show();
+  placer.Start();
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const tilegame::TParsedOptions parsed = tilegame::ParseGameOptions(arguments);
+  if (const auto* error = std::get_if<tilegame::TOptionError>(&parsed)) {
+    std::cerr << error->Message << '\n';
+    return 2;
+  }
+  if (std::holds_alternative<tilegame::THelpRequest>(parsed)) {
+    std::cout << tilegame::UsageText();
+    return 0;
+  }
+  return Play(argc, argv, std::get<tilegame::TGameOptions>(parsed));
+}
