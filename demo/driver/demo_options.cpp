@@ -1,0 +1,122 @@
+#include "demo_options.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "text_words.h"
+
+namespace tiledemo {
+
+namespace {
+
+const std::string SeeHelp = " (see tileplayer_demo --help)";
+
+TDemoOptionError Error(const std::string& text) { return {"tileplayer_demo: " + text + SeeHelp}; }
+
+TDemoOptionError BadValue(const std::string& option, const std::string& wanted,
+                          const std::string& value) {
+  return Error(option + " needs " + wanted + ", not '" + value + "'");
+}
+
+// Settles the number of moves and checks that the modes fit together.
+TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
+  if (options.ExpectMoves && options.MovePointerAfterMoves)
+    return Error("--expect-moves and --move-pointer-after-moves cannot be used together");
+  if (options.ExpectMoves) {
+    if (!movesGiven) options.Moves = *options.ExpectMoves;
+    if (options.Moves != *options.ExpectMoves)
+      return Error("--expect-moves " + std::to_string(*options.ExpectMoves) +
+                   " cannot be met by a game of --moves " + std::to_string(options.Moves));
+  }
+  if (options.MovePointerAfterMoves) {
+    if (!movesGiven) options.Moves = std::max(options.Moves, *options.MovePointerAfterMoves + 2);
+    if (*options.MovePointerAfterMoves >= options.Moves)
+      return Error("--move-pointer-after-moves needs a game of more moves than " +
+                   std::to_string(*options.MovePointerAfterMoves) + " (--moves)");
+  }
+  return options;
+}
+
+}  // namespace
+
+TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
+  TDemoOptions options;
+  bool movesGiven = false;
+  constexpr long long MostInt = std::numeric_limits<int>::max();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") return TDemoHelp{};
+    std::string name = argument;
+    std::optional<std::string> value;
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const bool known = name == "--seed" || name == "--moves" || name == "--colours" ||
+                       name == "--shots" || name == "--timeout" || name == "--expect-moves" ||
+                       name == "--move-pointer-after-moves";
+    if (!known) return Error("unknown option '" + name + "'");
+    if (!value) {
+      if (i + 1 == arguments.size()) return Error(name + " needs a value");
+      value = arguments[++i];
+    }
+
+    if (name == "--shots") {
+      if (value->empty()) return BadValue(name, "a folder", *value);
+      options.ShotsFolder = *value;
+      continue;
+    }
+    if (name == "--seed") {
+      const auto seed = NumberIn(*value, 0, std::numeric_limits<std::uint32_t>::max());
+      if (!seed) return BadValue(name, "a whole number from 0 to 4294967295", *value);
+      options.Seed = static_cast<std::uint32_t>(*seed);
+      continue;
+    }
+    if (name == "--colours") {
+      const auto colours = NumberIn(*value, 3, 8);
+      if (!colours) return BadValue(name, "a whole number from 3 to 8", *value);
+      options.Colours = static_cast<int>(*colours);
+      continue;
+    }
+    const auto count = NumberIn(*value, 1, MostInt);
+    if (!count) return BadValue(name, "a whole number of at least 1", *value);
+    const int number = static_cast<int>(*count);
+    if (name == "--moves") {
+      options.Moves = number;
+      movesGiven = true;
+    } else if (name == "--timeout") {
+      options.TimeoutSeconds = number;
+    } else if (name == "--expect-moves") {
+      options.ExpectMoves = number;
+    } else {
+      options.MovePointerAfterMoves = number;
+    }
+  }
+  return Resolve(options, movesGiven);
+}
+
+const char* DemoUsageText() {
+  return "Usage: tileplayer_demo [options]\n"
+         "\n"
+         "Plays one game of tilegame with tileplayer on the X display in $DISPLAY: opens\n"
+         "the game, opens the player, drags the player's window over the board, presses\n"
+         "Go, streams both programs' output, and prints a summary at the end. Exits 0\n"
+         "when the game ended with no failed move (and every check passed).\n"
+         "\n"
+         "  --seed S          deal the game of seed S (default: a random game)\n"
+         "  --moves N         end the game after N good moves (default 8)\n"
+         "  --colours K       deal the tiles from K colours, 3 to 8\n"
+         "  --shots DIR       save start.png and end.png in DIR\n"
+         "                    (default: a new folder under ./demo-output)\n"
+         "  --timeout SEC     longest wait from Go to the player's stop (default 180)\n"
+         "  --expect-moves N  check the whole play: N good moves and none failed, each\n"
+         "                    click on a corner of the player's rectangle, 200 ms between\n"
+         "                    a move's clicks and 2.5 s between moves, no click after the\n"
+         "                    end, and the player's output ending with the grey board\n"
+         "  --move-pointer-after-moves K\n"
+         "                    move the pointer away after K good moves and check that\n"
+         "                    the player stops and clicks no more\n"
+         "  -h, --help        show this text\n";
+}
+
+}  // namespace tiledemo

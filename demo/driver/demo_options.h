@@ -1,0 +1,47 @@
+// The demo's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tiledemo {
+
+// How one demo play goes.
+struct TDemoOptions {
+  // The game to deal; a random one when not given.
+  std::optional<std::uint32_t> Seed;
+  // Good moves before the game ends.
+  int Moves = 8;
+  // Colours to deal the tiles from; the game's own default when not given.
+  std::optional<int> Colours;
+  // Where the screenshots go; a new folder under ./demo-output when not given.
+  std::optional<std::string> ShotsFolder;
+  // Longest the play may take from the press of Go to the player's stop.
+  int TimeoutSeconds = 180;
+  // Strict mode: the play must be faultless, with this many good moves.
+  std::optional<int> ExpectMoves;
+  // Failsafe mode: the pointer is moved away after this many good moves and
+  // the player must stop.
+  std::optional<int> MovePointerAfterMoves;
+};
+
+// The user asked for the usage text.
+struct TDemoHelp {};
+
+// The command line cannot be used; the message says why.
+struct TDemoOptionError {
+  std::string Message;
+};
+
+using TParsedDemoOptions = std::variant<TDemoOptions, TDemoHelp, TDemoOptionError>;
+
+// Reads the arguments that follow the program's name.
+TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments);
+
+// Returns the usage text for --help.
+const char* DemoUsageText();
+
+}  // namespace tiledemo

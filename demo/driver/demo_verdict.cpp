@@ -1,0 +1,60 @@
+#include "demo_verdict.h"
+
+#include <cstdio>
+
+#include "play_checks.h"
+#include "player_lines.h"
+
+namespace tiledemo {
+
+namespace {
+
+std::string Seconds(double seconds) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutcome& outcome,
+                                    const TPlayRecord& record) {
+  std::vector<std::string> faults;
+  if (outcome.NoFirstPass) faults.push_back("the player wrote nothing after Go was pressed");
+  if (outcome.TimedOut)
+    faults.push_back("the player had not stopped " + std::to_string(options.TimeoutSeconds) +
+                     " s after Go was pressed");
+  if (outcome.PlayerEnded)
+    faults.push_back("tileplayer ended by itself (" + *outcome.PlayerEnded + ")");
+  if (outcome.GameEnded) faults.push_back("tilegame ended by itself (" + *outcome.GameEnded + ")");
+  for (const std::string& line : record.UnknownGameLines)
+    faults.push_back("tilegame wrote a line of no known form: \"" + line + "\"");
+
+  const std::vector<std::string> checked =
+      options.ExpectMoves             ? CheckFullPlay(record, *options.ExpectMoves)
+      : options.MovePointerAfterMoves ? CheckStopByPointer(record, *options.MovePointerAfterMoves)
+                                      : CheckPlainPlay(record);
+  faults.insert(faults.end(), checked.begin(), checked.end());
+  return faults;
+}
+
+std::vector<std::string> SummaryLines(const TPlayRecord& record, const TPlayOutcome& outcome,
+                                      const std::filesystem::path& shots,
+                                      const std::vector<std::string>& faults) {
+  std::vector<std::string> lines{
+      "---- summary ----",
+      "good moves " + std::to_string(record.GoodMoves().size()) + ", failed moves " +
+          std::to_string(record.FailedMoves()) + ", player passes " +
+          std::to_string(PlayerPasses(record.Player).size()) + ", play time " +
+          Seconds(outcome.PlaySeconds) +
+          (outcome.NoFirstPass || outcome.TimedOut ? " (from Go until the demo gave up)"
+                                                   : " (from Go to the player's stop)"),
+      "screenshots: " + (shots / "start.png").string() + ", " + (shots / "end.png").string()};
+  for (const std::string& fault : faults) lines.push_back("FAULT: " + fault);
+  lines.push_back(faults.empty() ? "result: ok"
+                                 : "result: failed, " + std::to_string(faults.size()) +
+                                       (faults.size() == 1 ? " fault" : " faults"));
+  return lines;
+}
+
+}  // namespace tiledemo

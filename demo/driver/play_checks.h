@@ -1,0 +1,34 @@
+// The rules a correct player keeps while playing the game, checked against
+// what both programs wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "play_record.h"
+
+namespace tiledemo {
+
+// The player's waits after a click within a move, and after a move's last click.
+inline constexpr int ClickGapMs = 200;
+inline constexpr int MoveGapMs = 2500;
+
+// Checks a play meant to run to the game's end after `moves` good moves: every
+// move good; every click on the corner the player chose (top-left, top-right,
+// bottom-left, bottom-right); the player's waits between clicks, in X server
+// time; no click after the end; and the player's output made of `moves` passes
+// with a rectangle each, then the ten rows of the grey board. Returns one
+// message per fault; none for a faultless play.
+std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves);
+
+// Checks what any demo play must show at its end: the game over, no move
+// failed, and no click after the end. Returns one message per fault.
+std::vector<std::string> CheckPlainPlay(const TPlayRecord& record);
+
+// Checks a play in which the demo moved the pointer away after `movesBefore`
+// good moves: the moves until then as CheckFullPlay checks them, then no click
+// at all, and the player's output ending with its line about the pointer right
+// after its last rectangle. Returns one message per fault; none for a faultless play.
+std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore);
+
+}  // namespace tiledemo
