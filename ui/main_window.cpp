@@ -140,7 +140,7 @@ void TForm1::Minimise() {
   SyncWithServer();
 }
 
-void TForm1::EnsureOffScreen() {
+bool TForm1::EnsureOffScreen() {
   // Without a window manager nothing minimises the window; a run must never
   // capture its own window, so it is hidden instead.
   const bool stillShown = IsShownByServer(*this).value_or(isVisible() && !isMinimized());
@@ -149,6 +149,7 @@ void TForm1::EnsureOffScreen() {
     HiddenByRun_ = true;
     SyncWithServer();
   }
+  return stillShown;
 }
 
 void TForm1::RunEnded(bool outermost) {

@@ -61,7 +61,7 @@ class TForm1 final : public QWidget, private TRunHost {
   // TRunHost
   TPoint ImageScreenOrigin() override;
   void Minimise() override;
-  void EnsureOffScreen() override;
+  bool EnsureOffScreen() override;
   void RunEnded(bool outermost) override;
   void ProcessMessages() override;
   bool CloseRequested() const override { return CloseRequested_; }

@@ -41,7 +41,9 @@ void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock
   const TRect CaptureRect = CaptureRectAt(Host.ImageScreenOrigin());
   Host.Minimise();
   Clock.Sleep(MinimizeWaitMs);
-  Host.EnsureOffScreen();
+  // A window hidden only now leaves the game the same time to repaint what it
+  // covered as minimising would have.
+  if (Host.EnsureOffScreen()) Clock.Sleep(MinimizeWaitMs);
 
   std::optional<TRect> CornerRect;
   for (;;) {

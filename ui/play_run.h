@@ -32,8 +32,8 @@ class TRunHost {
   // Asks for the window to be minimised and returns once the request is sent.
   virtual void Minimise() = 0;
   // Makes sure the window no longer covers the screen, hiding it if minimising
-  // did not take it away.
-  virtual void EnsureOffScreen() = 0;
+  // did not take it away. Returns whether it had to hide it.
+  virtual bool EnsureOffScreen() = 0;
   // Called when a run ends; `outermost` is false for a run started inside another.
   virtual void RunEnded(bool outermost) = 0;
   // Handles every event queued now, then returns.

@@ -56,6 +56,14 @@ TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGrey) {
   EXPECT_EQ(Host.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
 }
 
+TEST_F(PlayRunTest, WithoutAWindowManagerTheHiddenWindowGetsTheSameWait) {
+  Host.WindowManagerMinimises = false;
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  const TEvents start(Events.begin(), Events.begin() + 5);
+  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "hidden", "sleep 500", "capture"}));
+}
+
 TEST_F(PlayRunTest, CaptureRectFollowsThePictureAreaOnTheScreen) {
   // A window whose outer corner is at (100, 200) under a frame of 4 and 30.
   Host.Origin = {100 + 4, 200 + 30};

@@ -116,7 +116,12 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
 
   TPoint ImageScreenOrigin() override { return Origin; }
   void Minimise() override { Events_.push_back("minimise"); }
-  void EnsureOffScreen() override { Events_.push_back("off screen"); }
+  // Without a window manager, minimising leaves the window on the screen.
+  bool WindowManagerMinimises = true;
+  bool EnsureOffScreen() override {
+    Events_.push_back(WindowManagerMinimises ? "off screen" : "hidden");
+    return !WindowManagerMinimises;
+  }
   void RunEnded(bool outermost) override {
     Events_.push_back(outermost ? "run ended" : "nested run ended");
   }
