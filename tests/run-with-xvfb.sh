@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server on a free display number, with a
 # window manager when asked, so that no test depends on the caller's DISPLAY.
-#   run-with-xvfb.sh [--wm] [--depth N] [--size WxH] -- command [args...]
+#   run-with-xvfb.sh [--wm] [--compositor] [--depth N] [--size WxH] -- command [args...]
+# A compositing manager makes translucent windows translucent, as on a desktop.
 set -euo pipefail
-wm=0 depth=24 size=1280x1024
+wm=0 compositor=0 depth=24 size=1280x1024
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm=1; shift ;;
+    --compositor) compositor=1; shift ;;
     --depth) depth=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --) shift; break ;;
@@ -21,8 +23,9 @@ xvfb_pid=$!
 read -r -t 20 number <"$fifo" || { echo "run-with-xvfb: Xvfb did not start" >&2; kill $xvfb_pid 2>/dev/null; exit 1; }
 rm -f "$fifo"
 export DISPLAY=":$number"
-wm_pid=
+wm_pid= compositor_pid=
 cleanup() {
+  [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
@@ -37,6 +40,10 @@ if [ "$wm" = 1 ]; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+fi
+if [ "$compositor" = 1 ]; then
+  xcompmgr >/dev/null 2>&1 &
+  compositor_pid=$!
 fi
 set +e
 "$@"
