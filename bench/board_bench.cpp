@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bench_sinks.h"
 #include "board_grid.h"
 #include "hue_paths.h"
 #include "pixel_picture.h"
@@ -11,16 +12,6 @@
 
 namespace tileplayer {
 namespace {
-
-class TNullLog final : public TLog {
- public:
-  void AppendLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
-class TNullMessage final : public TMessage {
- public:
-  void Show(const std::string&) override {}
-};
 
 template <int (*Hue)(TColor)>
 void SweepAllColours(benchmark::State& state) {

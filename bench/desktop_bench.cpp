@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_sinks.h"
 #include "board_grid.h"
 #include "desktop_canvas.h"
 #include "desktop_error.h"
@@ -27,16 +28,6 @@ namespace {
 
 // Where the benchmarks put their board, clear of the screen's edges.
 constexpr TRect BoardArea{64, 48, 64 + CaptureSize, 48 + CaptureSize};
-
-class TNullLog final : public TLog {
- public:
-  void AppendLine(const std::string& line) override { benchmark::DoNotOptimize(line.data()); }
-};
-
-class TNullMessage final : public TMessage {
- public:
-  void Show(const std::string&) override {}
-};
 
 // A board of tiles, each of its own colour so that no move is found and the
 // search goes through every rectangle, shown in an override-redirect window

@@ -1,10 +1,10 @@
 // Hue arithmetic with exact integers: each operation is rounded to a 64-bit
 // significand and each stored value to a double, exactly where an x87
 // evaluation would round, so the values match it on any CPU.
-#include <array>
 #include <cmath>
 
 #include "exact_rounding.h"
+#include "hue_channels.h"
 #include "hue_paths.h"
 #include "hue_value.h"
 
@@ -21,9 +21,9 @@ using exact::ToDouble;
 
 TDyadic Whole(int value) { return FromDouble(value); }
 
-const std::array<double, 256>& ChannelFractions() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> t{};
+const TChannelFractions& ChannelFractions() {
+  static const TChannelFractions table = [] {
+    TChannelFractions t{};
     for (int i = 0; i < 256; ++i) {
       t[static_cast<std::size_t>(i)] = ToDouble(Divide64(Whole(i), Whole(255)));
     }
@@ -52,12 +52,7 @@ double Hue(double R, double G, double B, double Max, double D) {
 }  // namespace
 
 void ColorToHSL(TColor color, double& H, double& S, double& L) {
-  const auto& fraction = ChannelFractions();
-  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
-  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
-  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
-  const double Max = Larger(R, Larger(G, B));
-  const double Min = Smaller(R, Smaller(G, B));
+  const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
   const TDyadic max = FromDouble(Max);
   const TDyadic min = FromDouble(Min);
   L = ToDouble(Divide64(Add64(max, min), Whole(2)));
@@ -81,12 +76,7 @@ namespace {
 // product of the exact rules, since it differs from them by a few roundings of
 // one unit in the last place.
 double PlainProduct(TColor color) {
-  const auto& fraction = ChannelFractions();
-  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
-  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
-  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
-  const double Max = Larger(R, Larger(G, B));
-  const double Min = Smaller(R, Smaller(G, B));
+  const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
   if (Max == Min) return 0;
   const double D = Max - Min;
   double H = 0;

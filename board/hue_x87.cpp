@@ -1,8 +1,8 @@
 // Hue arithmetic on the x87 extended format: every long double operation rounds
 // to a 64-bit significand, and each cast to double is a store.
-#include <array>
 #include <limits>
 
+#include "hue_channels.h"
 #include "hue_paths.h"
 #include "hue_value.h"
 
@@ -22,9 +22,9 @@ using Extended = long double;
 double Store(Extended value) { return static_cast<double>(value); }
 
 // Each channel / 255, as stored; there are only 256 of them.
-const std::array<double, 256>& ChannelFractions() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> t{};
+const TChannelFractions& ChannelFractions() {
+  static const TChannelFractions table = [] {
+    TChannelFractions t{};
     for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = Store(Extended(i) / 255);
     return t;
   }();
@@ -50,12 +50,7 @@ double Hue(double R, double G, double B, double Max, double D) {
 }  // namespace
 
 void ColorToHSL(TColor color, double& H, double& S, double& L) {
-  const auto& fraction = ChannelFractions();
-  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
-  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
-  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
-  const double Max = Larger(R, Larger(G, B));
-  const double Min = Smaller(R, Smaller(G, B));
+  const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
   L = Store((Extended(Max) + Extended(Min)) / 2);
   if (Max == Min) {
     H = 0;
@@ -73,12 +68,7 @@ void ColorToHSL(TColor color, double& H, double& S, double& L) {
 
 int HueValue(TColor color) {
   // Only H matters here; S and L are skipped because they round nothing H uses.
-  const auto& fraction = ChannelFractions();
-  const double R = fraction[static_cast<std::size_t>(RedOf(color))];
-  const double G = fraction[static_cast<std::size_t>(GreenOf(color))];
-  const double B = fraction[static_cast<std::size_t>(BlueOf(color))];
-  const double Max = Larger(R, Larger(G, B));
-  const double Min = Smaller(R, Smaller(G, B));
+  const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
   if (Max == Min) return 0;
   const double H = Hue(R, G, B, Max, Store(Extended(Max) - Extended(Min)));
   // H x 100 is exact in 64 bits; round half to even by hand, since the library
