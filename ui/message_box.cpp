@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,16 @@ namespace tileplayer {
 namespace {
 
 QString CurrentTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
+
+// A box as narrow as "找不到！" leaves no room for its caption, which the window
+// manager then cuts to nothing; a spacer under the text keeps it readable.
+void MakeRoomForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 void CentreOnScreen(QMessageBox& box) {
   box.adjustSize();
@@ -38,6 +49,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) {
   box->setDefaultButton(QMessageBox::Ok);
   box->setEscapeButton(QMessageBox::Ok);
   box->setWindowModality(Qt::ApplicationModal);
+  MakeRoomForTitle(*box);
   return box;
 }
 

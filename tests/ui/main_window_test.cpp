@@ -202,6 +202,9 @@ TEST(MessageBox, NotFoundBoxHasNoIconAndOneOkButton) {
   EXPECT_EQ(box->defaultButton(), box->buttons()[0]);
   EXPECT_EQ(box->escapeButton(), box->buttons()[0]);
   EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  // Wide enough that the window manager need not cut the caption away.
+  box->adjustSize();
+  EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
 }
 
 }  // namespace
