@@ -62,12 +62,13 @@ TEST(TileCentre, IsWhereTheDemoCentresItsTiles) {
 TEST(LocateBoard, FindsTheDemoBoardAtEveryResidueOfThePitch) {
   TScreen wallpaper(40 + CellPitch + Board, 40 + CellPitch + Board);
   PaintPhoto(wallpaper, 7);
+  TScreen screen = wallpaper;
   for (int dx = 0; dx < CellPitch; ++dx)
     for (int dy = 0; dy < CellPitch; ++dy) {
-      TScreen screen = wallpaper;
       const int x = 40 + dx, y = 40 + dy;
       PaintBoard(screen, x, y, DemoLook(static_cast<std::uint32_t>(dx * CellPitch + dy)));
       ASSERT_EQ(LocateBoard(screen.View()), FoundAt(x, y));
+      screen.CopyFrom(wallpaper, x, y, Board, Board);
     }
 }
 
@@ -76,9 +77,9 @@ TEST(LocateBoard, FindsTheDemoBoardAtEveryResidueOfThePitch) {
 TEST(LocateBoard, FindsBoardsOfEveryTileSide) {
   TScreen wallpaper(Board + 120, Board + 120);
   PaintPhoto(wallpaper, 11);
+  TScreen screen = wallpaper;
   for (int side = SmallestTile; side <= LargestTile; ++side)
     for (int residue = 0; residue < CellPitch; ++residue) {
-      TScreen screen = wallpaper;
       const int x = 40 + residue, y = 40 + (residue * 7 + side) % CellPitch;
       const int kind = (residue + side) % 7;  // 0: one colour, else 2 + kind colours
       const auto colours =
@@ -86,6 +87,7 @@ TEST(LocateBoard, FindsBoardsOfEveryTileSide) {
                     : DealtColours(2 + kind, static_cast<std::uint32_t>(side * 100 + residue));
       PaintBoard(screen, x, y, {side, Argb(tilegame::BackgroundColour), colours});
       ASSERT_EQ(LocateBoard(screen.View()), FoundAt(x, y)) << "side " << side;
+      screen.CopyFrom(wallpaper, x, y, Board, Board);
     }
 }
 

@@ -58,6 +58,15 @@ class TScreen {
                    static_cast<std::size_t>(x)];
   }
 
+  // Copies the part of the rectangle on the screen from the same place on `other`,
+  // a screen of the same size.
+  void CopyFrom(const TScreen& other, int left, int top, int width, int height) {
+    for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + width, Width_); ++x)
+        At(x, y) = other.Pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride_) +
+                                 static_cast<std::size_t>(x)];
+  }
+
   // Paints the part of the rectangle (right and bottom exclusive) on the screen.
   void Fill(int left, int top, int width, int height, std::uint32_t colour) {
     for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
