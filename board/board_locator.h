@@ -35,12 +35,12 @@ inline constexpr int LargestTile = 39;
 // pixels, so that a tile drawn from its centre c at c - side / 2 is centred on c.
 constexpr int TileCentreOf(int start, int side) { return start + side / 2; }
 
-// Searches `picture` for the corners of the 400 x 400 squares wholly inside it whose 100 sample
-// points each sit exactly on the centre of a tile - a solid square of one
-// colour, SmallestTile to LargestTile pixels a side, set off from its
-// surroundings by other colours except where tiles of side 39 touch - whose
-// hue value is not 0, and reports the one corner found, that there is none, or
-// that there are several.
+// Searches `picture` for the corners of 400 x 400 squares wholly inside it whose
+// 100 sample points each sit exactly on the centre of a tile - a solid square of
+// one colour with a hue value other than 0, SmallestTile to LargestTile pixels a
+// side, set off from its surroundings by other colours except where tiles of
+// side 39 touch - and reports the one corner, that there is none, or that there
+// are several.
 TBoardLocation LocateBoard(const TPixelView& picture);
 
 }  // namespace tileplayer
