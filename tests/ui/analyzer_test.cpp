@@ -61,7 +61,7 @@ TEST_F(AnalyzerTest, VerdictsForBoardsThePlayerMeets) {
       {"taller.png", LoneRectangle({3, 4, 5, 7}), "3 4 5 7"},
       {"flat.png", LoneRectangle({2, 3, 6, 4}), "找不到！"},
       {"right-edge.png", LoneRectangle({8, 1, 10, 2}), "8 1 10 2"},
-      {"narrow-right-edge.png", LoneRectangle({9, 1, 10, 3}), "找不到！"},
+      {"narrow-right-edge.png", LoneRectangle({9, 1, 10, 3}), "9 1 10 3"},
       {"grey.png", Uniform(MakeColor(120, 120, 120)), "stop"},
       {"one-grey.png",
        [](int c, int r) { return c == 7 && r == 2 ? MakeColor(9, 9, 9) : MakeColor(0, 255, 0); },
