@@ -1,10 +1,13 @@
 #include "analyzer.h"
 
 #include <QImage>
-#include <QImageReader>
+#include <cerrno>
+#include <cstring>
 
 #include "board_grid.h"
 #include "image_picture.h"
+#include "picture_file.h"
+#include "quoted_name.h"
 #include "rectangle_finder.h"
 
 namespace tileplayer {
@@ -26,20 +29,21 @@ class TSilentMessage final : public TMessage {
   void Show(const std::string&) override {}
 };
 
-bool AnalyzeOne(const QString& file, std::ostream& out, std::ostream& err) {
-  QImageReader reader(file);
-  QImage image = reader.read();
-  if (image.isNull()) {
-    err << "tileplayer: cannot read " << file.toStdString() << ": "
-        << reader.errorString().toStdString() << '\n';
+bool AnalyzeOne(const std::string& file, std::ostream& out, std::ostream& err) {
+  const TPictureFile read = ReadPictureFile(file);
+  if (read.Image.isNull()) {
+    err << "tileplayer: cannot read " << QuotedName(file) << ": " << read.Problem << '\n';
     return false;
   }
+  const QImage& image = read.Image;
   if (image.width() < CaptureSize || image.height() < CaptureSize) {
-    err << "tileplayer: " << file.toStdString() << " is " << image.width() << " x "
-        << image.height() << " pixels; a captured picture is at least " << CaptureSize << " x "
-        << CaptureSize << '\n';
+    err << "tileplayer: " << QuotedName(file) << " is " << image.width() << " x " << image.height()
+        << " pixels; a captured picture is at least " << CaptureSize << " x " << CaptureSize
+        << '\n';
     return false;
   }
+  if (!read.Complaint.empty())
+    err << "tileplayer: " << QuotedName(file) << " may be damaged: " << read.Complaint << '\n';
   QImage capture = image.copy(0, 0, CaptureSize, CaptureSize).convertToFormat(QImage::Format_RGB32);
   TImagePicture picture(capture);
   TStreamLog log(out);
@@ -56,11 +60,19 @@ bool AnalyzeOne(const QString& file, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int Analyze(const QStringList& files, std::ostream& out, std::ostream& err) {
+int Analyze(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
   bool allRead = true;
-  for (const QString& file : files) {
+  for (const std::string& file : files) {
     allRead = AnalyzeOne(file, out, err) && allRead;
+    errno = 0;
     out.flush();
+    if (!out) {
+      // Going on would only print nothing for the remaining files.
+      const int error = errno;
+      err << "tileplayer: cannot write the output"
+          << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+      return 1;
+    }
   }
   return allRead ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "analyzer.h"
 #include "desktop_error.h"
@@ -22,9 +24,11 @@ constexpr const char* kUsage =
     "then press Go. Moving the mouse during a run stops it.\n";
 
 int RunAnalyzer(int argc, char** argv) {
+  // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
+  // not survive the round trip. Taken before Qt may strip any of its options.
+  const std::vector<std::string> files(argv + 2, argv + argc);
   QCoreApplication app(argc, argv);
-  QStringList files = QCoreApplication::arguments().mid(2);
-  if (files.isEmpty()) {
+  if (files.empty()) {
     std::cerr << "tileplayer: --analyze needs at least one picture file\n" << kUsage;
     return 2;
   }

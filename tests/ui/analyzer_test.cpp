@@ -1,11 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <sstream>
+#include <streambuf>
 
 #include "analyzer.h"
+#include "quoted_name.h"
 #include "run_fakes.h"
 
 namespace tileplayer {
@@ -22,10 +31,56 @@ TBoardColours LoneRectangle(TRect corners) {
   };
 }
 
+// Everything written to file descriptor 2 while it lives: libraries write there
+// past any stream the analyzer is handed.
+class TStderrCapture {
+ public:
+  TStderrCapture() : File_(std::tmpfile()) {
+    std::fflush(stderr);
+    Saved_ = dup(STDERR_FILENO);
+    dup2(fileno(File_), STDERR_FILENO);
+  }
+  ~TStderrCapture() { Stop(); }
+
+  // Puts file descriptor 2 back and returns what was written to it.
+  std::string Stop() {
+    if (Saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(Saved_, STDERR_FILENO);
+      close(Saved_);
+      Saved_ = -1;
+    }
+    std::string text;
+    if (File_) {
+      std::rewind(File_);
+      for (int c; (c = std::fgetc(File_)) != EOF;) text += static_cast<char>(c);
+      std::fclose(File_);
+      File_ = nullptr;
+    }
+    return text;
+  }
+
+ private:
+  std::FILE* File_;
+  int Saved_ = -1;
+};
+
+// An output that takes nothing, as a full disk does.
+class TRefusingBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 class AnalyzerTest : public ::testing::Test {
  protected:
-  QString Save(const char* name, const TBoardColours& board, QSize size = {400, 400},
-               const char* format = "PNG") {
+  // Saves a picture of `board` and returns the file's name as bytes.
+  std::string Save(const char* name, const TBoardColours& board, QSize size = {400, 400},
+                   const char* format = "PNG") {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(30, 30, 30));
     for (int c = 1; c <= GridSize; ++c)
@@ -34,10 +89,37 @@ class AnalyzerTest : public ::testing::Test {
           image.setPixel(CellCentre(c), CellCentre(r), ArgbFromColor(board(c, r)));
     const QString path = Dir.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(image.save(path, format));
-    return path;
+    return QFile::encodeName(path).toStdString();
   }
 
-  int Analyze(const QStringList& files) { return tileplayer::Analyze(files, Out, Err); }
+  // The name of a file in the test's directory that need not exist, as bytes.
+  std::string PathOf(const std::string& name) const {
+    return QFile::encodeName(Dir.path()).toStdString() + '/' + name;
+  }
+
+  // Writes `bytes` to the file named by the bytes `path`.
+  void Write(const std::string& path, const QByteArray& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    Written_.push_back(path);
+    EXPECT_EQ(write(fd, bytes.data(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    close(fd);
+  }
+
+  // QTemporaryDir cannot remove a file whose name is not UTF-8.
+  void TearDown() override {
+    for (const std::string& path : Written_) unlink(path.c_str());
+  }
+
+  static QByteArray Contents(const std::string& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll();
+  }
+
+  int Analyze(const std::vector<std::string>& files) {
+    return tileplayer::Analyze(files, Out, Err);
+  }
   std::vector<std::string> OutLines() const {
     std::vector<std::string> lines;
     std::istringstream in(Out.str());
@@ -48,6 +130,9 @@ class AnalyzerTest : public ::testing::Test {
   QTemporaryDir Dir;
   std::ostringstream Out;
   std::ostringstream Err;
+
+ private:
+  std::vector<std::string> Written_;
 };
 
 TEST_F(AnalyzerTest, VerdictsForBoardsThePlayerMeets) {
@@ -61,7 +146,7 @@ TEST_F(AnalyzerTest, VerdictsForBoardsThePlayerMeets) {
       {"taller.png", LoneRectangle({3, 4, 5, 7}), "3 4 5 7"},
       {"flat.png", LoneRectangle({2, 3, 6, 4}), "找不到！"},
       {"right-edge.png", LoneRectangle({8, 1, 10, 2}), "8 1 10 2"},
-      {"narrow-right-edge.png", LoneRectangle({9, 1, 10, 3}), "找不到！"},
+      {"narrow-right-edge.png", LoneRectangle({9, 1, 10, 3}), "9 1 10 3"},
       {"grey.png", Uniform(MakeColor(120, 120, 120)), "stop"},
       {"one-grey.png",
        [](int c, int r) { return c == 7 && r == 2 ? MakeColor(9, 9, 9) : MakeColor(0, 255, 0); },
@@ -86,7 +171,7 @@ TEST_F(AnalyzerTest, BoardLinesAreTheLogLines) {
 }
 
 TEST_F(AnalyzerTest, LargerPicturesAndOtherFormatsAreReadFromTheTopLeft) {
-  const QString big = Save("big.bmp", Uniform(MakeColor(0, 255, 255)), {1000, 700}, "BMP");
+  const std::string big = Save("big.bmp", Uniform(MakeColor(0, 255, 255)), {1000, 700}, "BMP");
   EXPECT_EQ(Analyze({big}), 0);
   const auto lines = OutLines();
   ASSERT_EQ(lines.size(), 11u);
@@ -94,21 +179,151 @@ TEST_F(AnalyzerTest, LargerPicturesAndOtherFormatsAreReadFromTheTopLeft) {
 }
 
 TEST_F(AnalyzerTest, BadFilesAreNamedAndTheRestStillRead) {
-  const QString small = Save("small.png", Uniform(MakeColor(0, 0, 255)), {399, 400});
-  const QString missing = Dir.filePath("missing.png");
-  QFile junk(Dir.filePath("junk.png"));
-  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-  junk.write("not a picture");
-  junk.close();
-  const QString good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
+  const std::string small = Save("small.png", Uniform(MakeColor(0, 0, 255)), {399, 400});
+  const std::string missing = PathOf("missing.png");
+  const std::string junk = PathOf("junk.png");
+  Write(junk, "not a picture");
+  const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
 
-  EXPECT_EQ(Analyze({small, missing, junk.fileName(), good}), 1);
+  EXPECT_EQ(Analyze({small, missing, junk, good}), 1);
   EXPECT_EQ(OutLines().size(), 11u);  // only the good picture
   const std::string err = Err.str();
-  EXPECT_NE(err.find(small.toStdString() + " is 399 x 400 pixels"), std::string::npos) << err;
-  EXPECT_NE(err.find("cannot read " + missing.toStdString()), std::string::npos) << err;
-  EXPECT_NE(err.find("cannot read " + junk.fileName().toStdString()), std::string::npos) << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3);
+  EXPECT_NE(err.find(QuotedName(small) + " is 399 x 400 pixels"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot read " + QuotedName(missing) + ": No such file or directory"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("cannot read " + QuotedName(junk)), std::string::npos) << err;
+  EXPECT_EQ(LineCount(err), 3u);
+}
+
+TEST_F(AnalyzerTest, OnlyRegularFilesAreOpened) {
+  const std::string fifo = PathOf("fifo.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string directory = PathOf("folder.png");
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
+  struct Case {
+    std::string File;
+    const char* Problem;
+  };
+  // A fifo with no writer would block a reader for good (the test's timeout
+  // catches that); a device is not a picture either.
+  const Case cases[] = {
+      {fifo, "not a regular file"},
+      {directory, "it is a directory"},
+      {"/dev/null", "not a regular file"},
+  };
+  std::vector<std::string> files;
+  for (const auto& c : cases) files.push_back(c.File);
+  files.push_back(good);
+
+  EXPECT_EQ(Analyze(files), 1);
+  EXPECT_EQ(OutLines().size(), 11u);
+  const std::string err = Err.str();
+  for (const auto& c : cases)
+    EXPECT_NE(err.find("cannot read " + QuotedName(c.File) + ": " + c.Problem + "\n"),
+              std::string::npos)
+        << err;
+  EXPECT_EQ(LineCount(err), std::size(cases));
+}
+
+TEST_F(AnalyzerTest, NamesAreOpenedByTheirBytes) {
+  // Latin-1 "café.png": not UTF-8, so no text encoding brings the name back.
+  const std::string latin1 = PathOf("caf\xe9.png");
+  Write(latin1, Contents(Save("utf8.png", Uniform(MakeColor(0, 0, 255)))));
+  EXPECT_EQ(Analyze({latin1}), 0) << Err.str();
+  const auto lines = OutLines();
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[10], "1 1 10 10");
+}
+
+TEST_F(AnalyzerTest, DecodersKeepOffStandardError) {
+  // Half a PNG: libpng prints its error straight to file descriptor 2.
+  const std::string cut = PathOf("cut.png");
+  const QByteArray png = Contents(Save("whole.png", NoRectangle()));
+  Write(cut, png.left(png.size() / 2));
+  // A damaged comment chunk: libpng warns through Qt and reads the picture well.
+  const std::string comment = PathOf("comment.png");
+  const QByteArray chunk = QByteArray::fromRawData("\0\0\0\5tEXtA\0abc\xde\xad\xbe\xef", 17);
+  Write(comment, png.left(33) + chunk + png.mid(33));  // after the signature and header
+
+  TStderrCapture stderrCapture;
+  EXPECT_EQ(Analyze({cut, comment}), 1);
+  EXPECT_EQ(stderrCapture.Stop(), "");
+  const std::string err = Err.str();
+  EXPECT_EQ(err.rfind("tileplayer: cannot read " + QuotedName(cut) + ": ", 0), 0u) << err;
+  EXPECT_EQ(LineCount(err), 1u) << err;
+  const auto lines = OutLines();
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[10], "找不到！");
+}
+
+TEST_F(AnalyzerTest, ADecoderComplaintBecomesOneLineOfOurs) {
+  if (!QImageWriter::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin";
+  // Half a JPEG: Qt's decoder warns and still gives a picture.
+  const std::string cut = PathOf("cut.jpg");
+  const QByteArray jpeg = Contents(Save("whole.jpg", NoRectangle(), {400, 400}, "JPEG"));
+  Write(cut, jpeg.left(jpeg.size() / 2));
+
+  TStderrCapture stderrCapture;
+  EXPECT_EQ(Analyze({cut}), 0);
+  EXPECT_EQ(stderrCapture.Stop(), "");
+  const std::string err = Err.str();
+  EXPECT_EQ(err.rfind("tileplayer: " + QuotedName(cut) + " may be damaged: ", 0), 0u) << err;
+  EXPECT_EQ(LineCount(err), 1u) << err;
+  EXPECT_EQ(OutLines().size(), 11u);
+}
+
+TEST_F(AnalyzerTest, EachBadFileTakesOneLineWhateverItsName) {
+  const std::string missing = PathOf("two\nlines.png");
+  const std::string junk = PathOf("\x1b[2Jjunk\r.png");
+  Write(junk, "not a picture");
+  EXPECT_EQ(Analyze({missing, junk}), 1);
+  const std::string err = Err.str();
+  EXPECT_EQ(LineCount(err), 2u) << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_NE(err.find(QuotedName(missing)), std::string::npos) << err;
+  EXPECT_NE(err.find(QuotedName(junk)), std::string::npos) << err;
+}
+
+TEST_F(AnalyzerTest, OutputThatCannotBeWrittenEndsTheRunWithOneLine) {
+  const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
+  TRefusingBuffer refusing;
+  std::ostream full(&refusing);
+  EXPECT_EQ(tileplayer::Analyze({good, good}, full, Err), 1);
+  EXPECT_EQ(Err.str(), "tileplayer: cannot write the output\n");
+}
+
+TEST(QuotedName, ReadsBackAsTheSameBytesInAShell) {
+  struct Case {
+    std::string Name;
+    const char* Quoted;
+  };
+  const Case cases[] = {
+      {"board.png", "'board.png'"},
+      {"my board (1).png", "'my board (1).png'"},
+      {"it's.png", R"('it'\''s.png')"},
+      {"$HOME`x`\\", R"('$HOME`x`\')"},
+      {"caf\xc3\xa9 \xe6\xa3\x8b.png", "'caf\xc3\xa9 \xe6\xa3\x8b.png'"},  // UTF-8 stays readable
+      {"two\nlines", R"($'two\nlines')"},
+      {"tab\tit's\\", R"($'tab\tit\'s\\')"},
+      {"caf\xe9.png", R"($'caf\xe9.png')"},  // Latin-1
+      {"\xe9"
+       "a",
+       R"($'\xe9a')"},                       // two hex digits even before a hex letter
+      {"\x1b[31mred", R"($'\x1b[31mred')"},  // a terminal escape
+      {"\xc2\x9b"
+       "1m",
+       R"($'\xc2\x9b1m')"},                            // a C1 control in UTF-8
+      {"\xc0\xaf", R"($'\xc0\xaf')"},                  // an overlong slash
+      {"\xed\xa0\x80", R"($'\xed\xa0\x80')"},          // a surrogate
+      {"\xf4\x90\x80\x80", R"($'\xf4\x90\x80\x80')"},  // past U+10FFFF
+      {"cut\xe6\xa3", R"($'cut\xe6\xa3')"},            // a sequence cut short
+      {"del\x7f", R"($'del\x7f')"},
+      {"", "''"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedName(c.Name), c.Quoted) << c.Name;
 }
 
 }  // namespace

@@ -30,6 +30,48 @@ out=$(env -u DISPLAY "$player" --analyze "$dir/blue.png"); status=$?
 [ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "analyzer verdict: $out"
 [ "$(printf '%s\n' "$out" | head -n 1)" = " 67 67 67 67 67 67 67 67 67 67" ] || fail "analyzer row: $out"
 
+# Bad files: each gets exactly one line of ours on standard error, whatever the
+# decoders have to say, and the files after them are still read.
+analyze_one_bad() {
+  local label=$1 expected=$2; shift 2
+  local out err status
+  out=$(timeout 20 env -u DISPLAY "$player" --analyze "$@" "$dir/blue.png" 2>"$dir/err"); status=$?
+  err=$(cat "$dir/err")
+  [ "$status" -eq 1 ] || fail "$label: exit status $status, expected 1"
+  [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$label: expected one line on stderr, got: $err"
+  case "$err" in "tileplayer: "*"$expected"*) ;; *) fail "$label: expected '$expected': $err" ;; esac
+  [ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "$label: the next file was not read"
+  printf '%s\n' "$err"
+}
+mkfifo "$dir/fifo.png"
+analyze_one_bad "fifo" "not a regular file" "$dir/fifo.png"
+mkdir "$dir/folder.png"
+analyze_one_bad "directory" "is a directory" "$dir/folder.png"
+head -c 150 "$dir/blue.png" >"$dir/cut.png"
+analyze_one_bad "truncated PNG" "cannot read '$dir/cut.png'" "$dir/cut.png"
+
+# A name with a newline stays on its line, quoted so that a shell reads it back.
+newline_name=$(printf '%s/two\nlines.png' "$dir")
+printf 'not a picture' >"$newline_name"
+analyze_one_bad "newline in the name" "cannot read \$'" "$newline_name"
+quoted=$(sed -n "s/^tileplayer: cannot read \(.*\): [^:]*$/\1/p" "$dir/err")
+eval "unquoted=$quoted"
+[ "$unquoted" = "$newline_name" ] || fail "the quoted name does not read back: $quoted"
+
+# A name that is not UTF-8 is opened as given.
+latin1_name=$(printf '%s/caf\351.png' "$dir")
+cp "$dir/blue.png" "$latin1_name"
+out=$(env -u DISPLAY "$player" --analyze "$latin1_name" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "Latin-1 name: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "Latin-1 name: $out"
+
+# Output that cannot be written fails, with one line.
+env -u DISPLAY "$player" --analyze "$dir/blue.png" "$dir/blue.png" >/dev/full 2>"$dir/err"
+status=$?
+[ "$status" -ne 0 ] || fail "output to /dev/full: exit status 0"
+[ "$(wc -l <"$dir/err")" -eq 1 ] || fail "output to /dev/full: expected one line, got: $(cat "$dir/err")"
+cat "$dir/err"
+
 env -u DISPLAY "$player" --analyze >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--analyze without files should exit 2"
 env -u DISPLAY "$player" --bogus >/dev/null 2>&1
