@@ -1,0 +1,41 @@
+// The window a run belongs to, as the run sees it.
+#pragma once
+
+#include <cstdint>
+
+#include "log.h"
+#include "message.h"
+#include "mouse.h"
+#include "picture.h"
+
+namespace tileplayer {
+
+// What a run needs of the window it belongs to.
+class TRunHost {
+ public:
+  virtual ~TRunHost() = default;
+  // Returns where the picture area's top-left is on the screen, in device pixels.
+  virtual TPoint ImageScreenOrigin() = 0;
+  // Asks for the window to be minimised and returns once the request is sent.
+  virtual void Minimise() = 0;
+  // Makes sure the window no longer covers the screen, hiding it if minimising
+  // did not take it away. Returns whether it had to hide it.
+  virtual bool EnsureOffScreen() = 0;
+  // Called when a run ends; `outermost` is false for a run started inside another.
+  virtual void RunEnded(bool outermost) = 0;
+  // Handles every event queued now, then returns.
+  virtual void ProcessMessages() = 0;
+  // Returns whether the user has closed the window.
+  virtual bool CloseRequested() const = 0;
+  // Returns the picture area's 400 x 400 picture, created on first use.
+  virtual TPicture& Picture() = 0;
+  // Returns the first pixel of the picture, rows `PictureStride()` words apart.
+  virtual std::uint32_t* PictureBits() = 0;
+  virtual int PictureStride() = 0;
+  // Shows the picture again after its pixels have changed.
+  virtual void PictureChanged() = 0;
+  virtual TLog& Log() = 0;
+  virtual TMessage& Message() = 0;
+};
+
+}  // namespace tileplayer
