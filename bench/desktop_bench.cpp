@@ -13,6 +13,7 @@
 
 #include "bench_sinks.h"
 #include "board_grid.h"
+#include "board_window.h"
 #include "desktop_canvas.h"
 #include "desktop_error.h"
 #include "pixel_picture.h"
@@ -20,8 +21,9 @@
 #include "x_display.h"
 #include "xtest_mouse.h"
 
-// Xlib last: its macros would otherwise clash with Qt's names.
-#include <X11/Xlib.h>
+// The X11 backend's shared memory grabber last: it brings Xlib's macros, which
+// would otherwise clash with Qt's names.
+#include "shm_grabber.h"
 
 namespace tileplayer {
 namespace {
@@ -29,52 +31,10 @@ namespace {
 // Where the benchmarks put their board, clear of the screen's edges.
 constexpr TRect BoardArea{64, 48, 64 + CaptureSize, 48 + CaptureSize};
 
-// A board of tiles, each of its own colour so that no move is found and the
-// search goes through every rectangle, shown in an override-redirect window
-// that also catches the benchmark's clicks.
-class TBoardWindow {
- public:
-  TBoardWindow() : FDisplay("") {
-    Display* display = FDisplay.Handle();
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.event_mask = ExposureMask;
-    FWindow = XCreateWindow(display, FDisplay.Root(), BoardArea.Left, BoardArea.Top, CaptureSize,
-                            CaptureSize, 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWEventMask, &attributes);
-    XMapRaised(display, FWindow);
-    XEvent event;
-    XWindowEvent(display, FWindow, ExposureMask, &event);
-    const GC gc = XCreateGC(display, FWindow, 0, nullptr);
-    const Colormap colours = DefaultColormap(display, FDisplay.ScreenNumber());
-    for (int c = 1; c <= GridSize; ++c)
-      for (int r = 1; r <= GridSize; ++r) {
-        XColor colour{};
-        colour.red = static_cast<unsigned short>(c * 25 * 257);
-        colour.green = static_cast<unsigned short>(r * 25 * 257);
-        colour.blue = 200 * 257;
-        if (!XAllocColor(display, colours, &colour)) FDisplay.Fail("XAllocColor");
-        XSetForeground(display, gc, colour.pixel);
-        XFillRectangle(display, FWindow, gc, (c - 1) * CellPitch, (r - 1) * CellPitch, CellPitch,
-                       CellPitch);
-      }
-    XFreeGC(display, gc);
-    FDisplay.Sync("drawing the benchmark board");
-  }
-  ~TBoardWindow() {
-    XDestroyWindow(FDisplay.Handle(), FWindow);
-    XSync(FDisplay.Handle(), False);
-  }
-
- private:
-  TXDisplay FDisplay;
-  Window FWindow = 0;
-};
-
 // Everything the benchmarks share, made on first use. Left alive to the end of
 // the process, as the Qt application must be.
 struct TDesktop {
-  TBoardWindow Board;
+  testing::TBoardWindow Board{BoardArea};
   TDesktopCanvas SharedMemory{"", TCaptureMethod::Fastest};
   TDesktopCanvas GetImage{"", TCaptureMethod::GetImage};
   TXTestMouse Mouse;
@@ -147,6 +107,24 @@ void BM_CaptureQtGrab(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptureQtGrab)->Unit(benchmark::kMicrosecond);
+
+// The practical limit of a pass: the server's copy of the square into one
+// shared segment, kept from one copy to the next, with nothing read from it.
+void BM_ShmRoundTrip(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  const TXDisplay display("");
+  const std::unique_ptr<TShmGrabber> grabber =
+      TShmGrabber::TryCreate(display, CaptureSize, CaptureSize);
+  if (grabber == nullptr) {
+    state.SkipWithError("the X server shares no memory with this process");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        grabber->Grab(BoardArea.Left, BoardArea.Top, CaptureSize, CaptureSize));
+}
+BENCHMARK(BM_ShmRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // One pass of a play run, without the pause between passes.
 void BM_Pass(benchmark::State& state) {

@@ -16,52 +16,34 @@
 #include <unistd.h>
 
 #include "board_grid.h"
+#include "desktop_canvas.h"
+#include "desktop_error.h"
 #include "main_window.h"
+#include "pixel_picture.h"
 #include "run_fakes.h"
-
-// Xlib comes after Qt: its macros clash with Qt names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window_queries.h"
+#include "x_display.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Returns the window titled `title` below `window`, searching depth first.
-Window FindWindowNamed(Display* display, Window window, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return window;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i)
-    found = FindWindowNamed(display, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
 // Returns whether the marker at the first cell centre differs from the plain
 // background beside it: the window has been painted.
-bool MarkersPainted(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-    return false;
-  XImage* image = XGetImage(display, window, 0, 0, 40, 40, AllPlanes, ZPixmap);
-  if (!image) return false;
-  const bool painted = XGetPixel(image, 19, 19) != XGetPixel(image, 30, 30);
-  XDestroyImage(image);
-  return painted;
+bool MarkersPainted(const tileplayer::TXDisplay& display, tileplayer::TDesktopCanvas& screen,
+                    unsigned long window) {
+  if (!tileplayer::IsViewableWindow(display, window)) return false;
+  const auto origin = tileplayer::ClientOrigin(display, window);
+  if (!origin) return false;
+  tileplayer::TPixelPicture corner(40, 40);
+  screen.CopyRect({origin->X, origin->Y, origin->X + 40, origin->Y + 40}, corner.Bits(),
+                  corner.Width());
+  return corner.GetPixel(19, 19) != corner.GetPixel(30, 30);
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
 // Starts `program` and returns the milliseconds until its window shows its markers.
-double StartupMilliseconds(Display* display, const std::string& program) {
+double StartupMilliseconds(const tileplayer::TXDisplay& display, tileplayer::TDesktopCanvas& screen,
+                           const std::string& program) {
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -70,8 +52,8 @@ double StartupMilliseconds(Display* display, const std::string& program) {
   }
   double elapsed = -1;
   while (Clock::now() - start < std::chrono::seconds(10)) {
-    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Form1");
-    if (window && MarkersPainted(display, window)) {
+    const auto window = tileplayer::FindWindowByTitle(display, "Form1", child);
+    if (window && MarkersPainted(display, screen, *window)) {
       elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
     }
@@ -83,15 +65,15 @@ double StartupMilliseconds(Display* display, const std::string& program) {
 }
 
 void ReportStartup(const std::string& program) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::printf("startup to first painted window: skipped (no X display)\n");
+  std::vector<double> runs;
+  try {
+    const tileplayer::TXDisplay display("");
+    tileplayer::TDesktopCanvas screen;
+    for (int i = 0; i < 7; ++i) runs.push_back(StartupMilliseconds(display, screen, program));
+  } catch (const tileplayer::TDesktopError& error) {
+    std::printf("startup to first painted window: skipped (%s)\n", error.what());
     return;
   }
-  XSetErrorHandler(IgnoreErrors);
-  std::vector<double> runs;
-  for (int i = 0; i < 7; ++i) runs.push_back(StartupMilliseconds(display, program));
-  XCloseDisplay(display);
   std::sort(runs.begin(), runs.end());
   std::printf(
       "startup to first painted window: median %.0f ms, best %.0f ms, worst %.0f ms "

@@ -32,9 +32,9 @@ bool OnX() { return std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") == 0; }
 int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
   ChooseScreenSetup();
   if (OnX()) {
-    const std::string problem = tilegame::DisplayProblem();
+    const std::string problem = tileplayer::DisplayProblem();
     if (!problem.empty()) {
-      std::cerr << problem << '\n';
+      std::cerr << "tilegame: " << problem << "; the game needs one\n";
       return 1;
     }
   }

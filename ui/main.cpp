@@ -11,7 +11,6 @@
 #include "analyzer.h"
 #include "desktop_error.h"
 #include "desktop_services.h"
-#include "display_check.h"
 #include "main_window.h"
 
 namespace {
@@ -35,7 +34,20 @@ int RunAnalyzer(int argc, char** argv) {
   return tileplayer::Analyze(files, std::cout, std::cerr);
 }
 
+// Writes the one line a player that cannot start here leaves the user with.
+int CannotStart(const std::string& problem) {
+  std::cerr << "tileplayer: " << problem
+            << ". `tileplayer --analyze PICTURE...` works without it.\n";
+  return 1;
+}
+
 int RunPlayer(int argc, char** argv) {
+  std::shared_ptr<const tileplayer::TBackend> backend;
+  try {
+    backend = tileplayer::LoadDesktopBackend();
+  } catch (const tileplayer::TDesktopError& error) {
+    return CannotStart(error.what());
+  }
   // The player reads and clicks the X screen, so it runs on X (XWayland too)
   // unless a platform was chosen on purpose.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -44,15 +56,12 @@ int RunPlayer(int argc, char** argv) {
     platform = "xcb";
   }
   if (std::strcmp(platform, "xcb") == 0) {
-    const std::string problem = tileplayer::DisplayProblem();
-    if (!problem.empty()) {
-      std::cerr << problem << '\n';
-      return 1;
-    }
+    const std::string problem = backend->StartProblem();
+    if (!problem.empty()) return CannotStart(problem);
   }
   QApplication app(argc, argv);
   try {
-    tileplayer::TForm1 form(tileplayer::MakeDesktopServices());
+    tileplayer::TForm1 form(tileplayer::MakeDesktopServices(backend));
     form.show();
     return QApplication::exec();
   } catch (const tileplayer::TDesktopError& error) {

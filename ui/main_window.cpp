@@ -10,7 +10,7 @@
 
 #include "board_types.h"
 #include "form_layout.h"
-#include "x11_window_state.h"
+#include "native_window.h"
 
 namespace tileplayer {
 
@@ -36,6 +36,22 @@ int CoverLogical(int devicePixels, qreal scale) {
 QRect LogicalRect(const TControlLayout& layout, qreal scale) {
   return QRect(ToLogical(layout.Left, scale), ToLogical(layout.Top, scale),
                ToLogical(layout.Width, scale), ToLogical(layout.Height, scale));
+}
+
+std::optional<TPoint> ClientOriginOnScreen(const TBackend* windowSystem, const QWidget& widget) {
+  const std::optional<TNativeWindow> window = NativeWindowOf(widget);
+  if (windowSystem == nullptr || !window) return std::nullopt;
+  return windowSystem->ClientOrigin(*window);
+}
+
+std::optional<bool> IsShownByServer(const TBackend* windowSystem, const QWidget& widget) {
+  const std::optional<TNativeWindow> window = NativeWindowOf(widget);
+  if (windowSystem == nullptr || !window) return std::nullopt;
+  return windowSystem->IsShown(*window);
+}
+
+void SyncWithServer(const TBackend* windowSystem) {
+  if (windowSystem != nullptr) windowSystem->Sync(ToolkitConnection());
 }
 
 }  // namespace
@@ -125,8 +141,8 @@ void TForm1::Button1Click() {
 TPoint TForm1::ImageScreenOrigin() {
   const QPoint imageOffset(Image1Layout.Left, Image1Layout.Top);
   QPoint origin;
-  if (const auto client = ClientOriginOnScreen(*this)) {
-    origin = *client + imageOffset;
+  if (const auto client = ClientOriginOnScreen(Services_.WindowSystem.get(), *this)) {
+    origin = QPoint(client->X, client->Y) + imageOffset;
   } else {
     const QPointF logical = Image1->mapToGlobal(QPointF(0, 0));
     origin = QPoint(static_cast<int>(std::lround(logical.x() * devicePixelRatioF())),
@@ -137,17 +153,18 @@ TPoint TForm1::ImageScreenOrigin() {
 
 void TForm1::Minimise() {
   showMinimized();
-  SyncWithServer();
+  SyncWithServer(Services_.WindowSystem.get());
 }
 
 bool TForm1::EnsureOffScreen() {
   // Without a window manager nothing minimises the window; a run must never
   // capture its own window, so it is hidden instead.
-  const bool stillShown = IsShownByServer(*this).value_or(isVisible() && !isMinimized());
+  const bool stillShown =
+      IsShownByServer(Services_.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
   if (stillShown) {
     hide();
     HiddenByRun_ = true;
-    SyncWithServer();
+    SyncWithServer(Services_.WindowSystem.get());
   }
   return stillShown;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "backend.h"
 #include "clock.h"
 #include "image_view.h"
 #include "memo_log.h"
@@ -24,6 +25,9 @@ struct TFormServices {
   std::function<std::unique_ptr<TMouse>()> CreateMouse;
   std::unique_ptr<TClock> Clock;
   std::unique_ptr<TMessage> Message;
+  // The window system, asked where the window is and whether it is shown; with
+  // none, Qt's own idea of both is taken.
+  std::shared_ptr<const TBackend> WindowSystem;
 };
 
 class TForm1;

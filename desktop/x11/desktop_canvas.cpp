@@ -52,6 +52,10 @@ TDesktopCanvas::~TDesktopCanvas() = default;
 
 bool TDesktopCanvas::UsesSharedMemory() const { return FGrabber->SharesMemory(); }
 
+int TDesktopCanvas::Depth() const {
+  return DefaultDepth(FDesktopDC.Handle(), FDesktopDC.ScreenNumber());
+}
+
 TDesktopCanvas::TSize TDesktopCanvas::ScreenSize() const {
   Window root = 0;
   int x = 0;

@@ -48,6 +48,9 @@ class TDesktopCanvas final : public TScreenSource {
 
   // Returns whether captures travel through memory shared with the server.
   bool UsesSharedMemory() const;
+  // Returns the depth of the screen's visual: the bits of colour in a pixel,
+  // 24 where every channel has 8.
+  int Depth() const;
 
  private:
   struct TSize {

@@ -14,8 +14,7 @@ std::string DisplayProblem() {
   }
   const std::string shown =
       (name && *name) ? "\"" + std::string(name) + "\"" : "(DISPLAY is not set)";
-  return "tileplayer: cannot open the X display " + shown +
-         "; the player needs one. `tileplayer --analyze PICTURE...` works without it.";
+  return "cannot open the X display " + shown;
 }
 
 }  // namespace tileplayer

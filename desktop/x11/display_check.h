@@ -1,4 +1,4 @@
-// Whether the program can reach an X server, asked before Qt would abort on it.
+// Whether a program can reach an X server, asked before Qt would abort on it.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 namespace tileplayer {
 
 // Returns an empty string when the X display named by DISPLAY can be opened,
-// else one line for the user that names the display and how to work without it.
+// else what failed, naming the display: `cannot open the X display ":1"`.
 std::string DisplayProblem();
 
 }  // namespace tileplayer

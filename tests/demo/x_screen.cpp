@@ -1,41 +1,34 @@
 #include "x_screen.h"
 
-// Qt first: Xlib defines macros (Bool, Status) that Qt's headers trip over.
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "desktop_canvas.h"
+#include "desktop_error.h"
+#include "xtest_mouse.h"
 
 namespace tilegame::testing {
 
-TXScreen::TXScreen() : Display_(XOpenDisplay(nullptr)) {}
-
-TXScreen::~TXScreen() {
-  if (Display_) XCloseDisplay(Display_);
+TXScreen::TXScreen() {
+  try {
+    Canvas_ = std::make_unique<tileplayer::TDesktopCanvas>();
+    Mouse_ = std::make_unique<tileplayer::TXTestMouse>();
+  } catch (const tileplayer::TDesktopError&) {
+    Canvas_.reset();
+    Mouse_.reset();
+  }
 }
 
-bool TXScreen::IsUsable() const {
-  if (!Display_) return false;
-  const Visual* visual = DefaultVisual(Display_, DefaultScreen(Display_));
-  return DefaultDepth(Display_, DefaultScreen(Display_)) == 24 && visual->red_mask == 0xFF0000 &&
-         visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-}
+TXScreen::~TXScreen() = default;
+
+bool TXScreen::IsUsable() const { return Canvas_ && Mouse_ && Canvas_->Depth() == 24; }
 
 QImage TXScreen::Grab(const QRect& area) const {
   QImage picture(area.size(), QImage::Format_RGB32);
-  XImage* image = XGetImage(Display_, DefaultRootWindow(Display_), area.x(), area.y(),
-                            static_cast<unsigned>(area.width()),
-                            static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-  if (!image) {
-    picture.fill(Qt::black);
-    return picture;
-  }
-  for (int y = 0; y < area.height(); ++y)
-    for (int x = 0; x < area.width(); ++x)
-      picture.setPixel(x, y, 0xFF000000u | static_cast<QRgb>(XGetPixel(image, x, y)));
-  XDestroyImage(image);
+  Canvas_->CopyRect(
+      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+      reinterpret_cast<std::uint32_t*>(picture.bits()),
+      static_cast<int>(picture.bytesPerLine() / 4));
   return picture;
 }
 
@@ -49,11 +42,6 @@ QImage TXScreen::GrabWhen(const QRect& area, const std::function<bool(const QIma
   return picture;
 }
 
-void TXScreen::Click(QPoint at) const {
-  XTestFakeMotionEvent(Display_, DefaultScreen(Display_), at.x(), at.y(), CurrentTime);
-  XTestFakeButtonEvent(Display_, 1, True, CurrentTime);
-  XTestFakeButtonEvent(Display_, 1, False, CurrentTime);
-  XSync(Display_, False);
-}
+void TXScreen::Click(QPoint at) const { Mouse_->ClickAt(at.x(), at.y()); }
 
 }  // namespace tilegame::testing

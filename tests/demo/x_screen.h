@@ -5,12 +5,17 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <memory>
 
-using Display = struct _XDisplay;
+namespace tileplayer {
+class TDesktopCanvas;
+class TXTestMouse;
+}  // namespace tileplayer
 
 namespace tilegame::testing {
 
-// A connection to the X server named by DISPLAY.
+// The screen and the mouse of the X server named by DISPLAY, through the
+// player's own X11 backend.
 class TXScreen {
  public:
   // Opens DISPLAY; IsUsable() tells whether it worked.
@@ -34,7 +39,8 @@ class TXScreen {
   void Click(QPoint at) const;
 
  private:
-  Display* Display_ = nullptr;
+  std::unique_ptr<tileplayer::TDesktopCanvas> Canvas_;
+  std::unique_ptr<tileplayer::TXTestMouse> Mouse_;
 };
 
 }  // namespace tilegame::testing

@@ -12,7 +12,7 @@
 #include "board_grid.h"
 #include "desktop_services.h"
 #include "main_window.h"
-#include "x11_window_state.h"
+#include "window_queries.h"
 
 // Xlib comes after Qt: its macros clash with Qt names.
 #include <X11/Xlib.h>
@@ -22,6 +22,16 @@ namespace {
 
 Display* QtDisplay() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// What the server knows of `widget`'s top-level window, asked on Qt's connection.
+std::optional<QPoint> ClientOriginOnScreen(const QWidget& widget) {
+  const auto origin = tileplayer::ClientOriginOnScreen(QtDisplay(), widget.window()->winId());
+  if (!origin) return std::nullopt;
+  return QPoint(origin->X, origin->Y);
+}
+std::optional<bool> IsShownByServer(const QWidget& widget) {
+  return tileplayer::IsShownByServer(QtDisplay(), widget.window()->winId());
 }
 
 // A 400 x 400 board of one blue that turns grey after four clicks. The run

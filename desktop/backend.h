@@ -1,0 +1,49 @@
+// A platform backend: the screen, the pointer and the window system of one
+// kind of desktop session, behind the interfaces the play run and the window
+// use. Each backend lives in a folder of its own under desktop/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mouse.h"
+#include "screen_source.h"
+
+namespace tileplayer {
+
+// A top-level window as the window system knows it.
+struct TNativeWindow {
+  // The toolkit's own connection to the window system (Qt's X display on
+  // X11), or nullptr when the toolkit has none to give.
+  void* Connection = nullptr;
+  // The window's id on that connection.
+  std::uintptr_t Id = 0;
+};
+
+// How the program reaches one kind of session.
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  // Returns the name TILEPLAYER_BACKEND chooses this backend by, e.g. "x11".
+  virtual const char* Name() const = 0;
+  // Returns an empty string when the session can be reached, else what is
+  // missing in one clause for the user, e.g. `cannot open the X display ":1"`.
+  virtual std::string StartProblem() const = 0;
+  // Opens the screen every capture is read from. Throws TDesktopError when it cannot.
+  virtual std::unique_ptr<TScreenSource> CreateScreen() const = 0;
+  // Opens the pointer a run clicks with. Throws TDesktopError when it cannot.
+  virtual std::unique_ptr<TMouse> CreateMouse() const = 0;
+  // Returns where the top-left of `Window`'s client area lies on the screen,
+  // in device pixels, or nothing when the window system cannot say.
+  virtual std::optional<TPoint> ClientOrigin(const TNativeWindow& Window) const = 0;
+  // Returns whether the window system shows `Window` now, or nothing when it
+  // cannot say.
+  virtual std::optional<bool> IsShown(const TNativeWindow& Window) const = 0;
+  // Returns once the window system has handled every request sent so far on
+  // the toolkit's `Connection`; does nothing when it is nullptr.
+  virtual void Sync(void* Connection) const = 0;
+};
+
+}  // namespace tileplayer

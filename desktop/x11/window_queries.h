@@ -1,0 +1,71 @@
+// What the X server, rather than a toolkit, knows about top-level windows: the
+// player's own window (toolkits' idea of a window's place and visibility lags
+// behind the server and may be in logical pixels), and the windows that other
+// programs and tests look for.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "mouse.h"
+
+// Xlib's own type, named here so that this header keeps Xlib's macros out.
+struct _XDisplay;
+
+namespace tileplayer {
+
+class TXDisplay;
+
+// The widths of the frame a window manager draws around a client window.
+struct TFrameExtents {
+  int Left = 0;
+  int Right = 0;
+  int Top = 0;
+  int Bottom = 0;
+  bool operator==(const TFrameExtents&) const = default;
+};
+
+// Returns where the top-left pixel of `Window`'s inside lies on the root window
+// of `Display`, in device pixels, or nothing when `Display` is null or the
+// server does not translate it. Errors go to whoever owns `Display`.
+std::optional<TPoint> ClientOriginOnScreen(_XDisplay* Display, unsigned long Window);
+
+// Returns whether the server shows `Window` now (it and all its ancestors are
+// mapped), or nothing when `Display` is null or the server does not say.
+// Errors go to whoever owns `Display`.
+std::optional<bool> IsShownByServer(_XDisplay* Display, unsigned long Window);
+
+// Sends every request queued on `Display` and waits until the server has
+// handled them. Does nothing when `Display` is null.
+void SyncWithServer(_XDisplay* Display);
+
+// Returns where the top-left pixel of `Window`'s inside lies on the screen, or
+// nothing when the window has gone. Throws TDesktopError when the connection is
+// lost.
+std::optional<TPoint> ClientOrigin(const TXDisplay& Display, unsigned long Window);
+
+// Returns whether `Window` and all its ancestors are mapped; false when it has
+// gone. Throws TDesktopError when the connection is lost.
+bool IsViewableWindow(const TXDisplay& Display, unsigned long Window);
+
+// Returns a window titled `Title` (its _NET_WM_NAME, else its WM_NAME), searching
+// the whole tree depth first, that belongs to process `Pid` when the window
+// states its _NET_WM_PID (any process when `Pid` is 0); nothing when none exists
+// yet. Windows that vanish during the search are passed over. Throws
+// TDesktopError when the connection is lost.
+std::optional<unsigned long> FindWindowByTitle(const TXDisplay& Display, const std::string& Title,
+                                               pid_t Pid = 0);
+
+// Returns the frame the window manager draws around `Window` (its
+// _NET_FRAME_EXTENTS), or nothing when it has not said or the window has gone.
+// Throws TDesktopError when the connection is lost.
+std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned long Window);
+
+// Returns whether a window manager has announced itself on the root window
+// (_NET_SUPPORTING_WM_CHECK naming a window that exists). Throws TDesktopError
+// when the connection is lost.
+bool HasWindowManager(const TXDisplay& Display);
+
+}  // namespace tileplayer

@@ -1,0 +1,42 @@
+// The X11 backend as the loader sees it.
+#include "backend.h"
+#include "desktop_canvas.h"
+#include "display_check.h"
+#include "window_queries.h"
+#include "xtest_mouse.h"
+
+namespace tileplayer {
+
+namespace {
+
+// Reaches the X server named by DISPLAY, XWayland included.
+class TX11Backend final : public TBackend {
+ public:
+  const char* Name() const override { return "x11"; }
+  std::string StartProblem() const override { return DisplayProblem(); }
+  std::unique_ptr<TScreenSource> CreateScreen() const override {
+    return std::make_unique<TDesktopCanvas>();
+  }
+  std::unique_ptr<TMouse> CreateMouse() const override { return std::make_unique<TXTestMouse>(); }
+  // The toolkit's connection is an Xlib display on X11.
+  std::optional<TPoint> ClientOrigin(const TNativeWindow& Window) const override {
+    return ClientOriginOnScreen(static_cast<_XDisplay*>(Window.Connection), Window.Id);
+  }
+  std::optional<bool> IsShown(const TNativeWindow& Window) const override {
+    return IsShownByServer(static_cast<_XDisplay*>(Window.Connection), Window.Id);
+  }
+  void Sync(void* Connection) const override {
+    SyncWithServer(static_cast<_XDisplay*>(Connection));
+  }
+};
+
+}  // namespace
+
+namespace x11 {
+
+// Returns the X11 backend; the generated backend table names it.
+std::unique_ptr<TBackend> MakeBackend() { return std::make_unique<TX11Backend>(); }
+
+}  // namespace x11
+
+}  // namespace tileplayer

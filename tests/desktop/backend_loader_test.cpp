@@ -1,0 +1,137 @@
+// The loader's choice of backend, on environments and backend tables of the
+// test's own.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "backend_loader.h"
+#include "desktop_error.h"
+
+namespace tileplayer {
+namespace {
+
+// A backend that is nothing but its name.
+template <const char* Label>
+class TNamedBackend final : public TBackend {
+ public:
+  const char* Name() const override { return Label; }
+  std::string StartProblem() const override { return {}; }
+  std::unique_ptr<TScreenSource> CreateScreen() const override { return nullptr; }
+  std::unique_ptr<TMouse> CreateMouse() const override { return nullptr; }
+  std::optional<TPoint> ClientOrigin(const TNativeWindow&) const override { return {}; }
+  std::optional<bool> IsShown(const TNativeWindow&) const override { return {}; }
+  void Sync(void*) const override {}
+};
+
+constexpr char X11Name[] = "x11";
+constexpr char WlrootsName[] = "wlroots";
+template <const char* Label>
+std::unique_ptr<TBackend> Make() {
+  return std::make_unique<TNamedBackend<Label>>();
+}
+
+// The table of today's build: X11 only.
+const TBackendEntry X11Only[] = {{"x11", TSessionType::X11, &Make<X11Name>},
+                                 {"wlroots", TSessionType::Wayland, nullptr},
+                                 {"gnome", TSessionType::Wayland, nullptr}};
+// A build that also has a Wayland backend.
+const TBackendEntry WithWayland[] = {{"x11", TSessionType::X11, &Make<X11Name>},
+                                     {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
+                                     {"gnome", TSessionType::Wayland, nullptr}};
+
+using TVariables = std::map<std::string, std::string>;
+
+TEnvironment From(const TVariables& variables) {
+  return [variables](const char* name) -> const char* {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  };
+}
+
+// Returns the chosen backend's name, or the error's text after "error: ".
+std::string Choice(const TVariables& variables, std::span<const TBackendEntry> backends) {
+  try {
+    return LoadBackend(From(variables), backends)->Name();
+  } catch (const TDesktopError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
+TEST(BackendLoader, ChoosesBySessionType) {
+  struct TCase {
+    const char* Label;
+    TVariables Variables;
+    std::span<const TBackendEntry> Backends;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"X session", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, X11Only, "x11"},
+      // The X11 backend's own start-up check then names what is missing.
+      {"nothing set", {}, X11Only, "x11"},
+      {"empty variables count as unset",
+       {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}},
+       X11Only,
+       "x11"},
+      {"Wayland with XWayland",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       X11Only,
+       "x11"},
+      {"Wayland backend preferred on Wayland",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       WithWayland,
+       "wlroots"},
+      {"session type alone says Wayland",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
+       WithWayland,
+       "wlroots"},
+      {"X session in a build with Wayland", {{"DISPLAY", ":0"}}, WithWayland, "x11"},
+      {"forced beats the session",
+       {{"TILEPLAYER_BACKEND", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+       WithWayland,
+       "x11"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
+}
+
+TEST(BackendLoader, WaylandWithoutXWaylandSaysWhatIsMissing) {
+  for (const TVariables& variables : {TVariables{{"WAYLAND_DISPLAY", "wayland-0"}},
+                                      TVariables{{"XDG_SESSION_TYPE", "wayland"}}}) {
+    const std::string text = Choice(variables, X11Only);
+    EXPECT_EQ(text,
+              "error: this is a Wayland session, and this build has no Wayland backend (it has "
+              "x11); the X11 backend needs XWayland, but DISPLAY is not set");
+  }
+}
+
+TEST(BackendLoader, ForcedBackendMustBeKnownAndBuilt) {
+  EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "mir"}}, X11Only),
+            "error: TILEPLAYER_BACKEND=\"mir\" names no backend; choose x11, wlroots or gnome "
+            "(this build has x11)");
+  EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "gnome"}, {"DISPLAY", ":0"}}, WithWayland),
+            "error: TILEPLAYER_BACKEND=\"gnome\" names a backend this build leaves out; it has "
+            "x11 or wlroots");
+  // Names are exact: no case folding, no trimming.
+  EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "X11"}}, X11Only).rfind("error: ", 0), 0u);
+}
+
+TEST(BackendLoader, BuildWithoutAnyBackendSaysSo) {
+  const TBackendEntry none[] = {{"x11", TSessionType::X11, nullptr}};
+  EXPECT_EQ(Choice({{"DISPLAY", ":0"}}, none),
+            "error: this build has no backend for an X11 session (it has none)");
+}
+
+TEST(BackendLoader, TableComesFromTheBuild) {
+  // What CMake found: the X11 backend is built wherever its libraries are,
+  // and every backend the program knows is listed, built or not.
+  std::map<std::string, bool> built;
+  for (const TBackendEntry& entry : KnownBackends()) built[entry.Name] = entry.Make != nullptr;
+  EXPECT_EQ(built.size(), 3u);
+  EXPECT_TRUE(built.at("x11"));
+  EXPECT_TRUE(built.contains("wlroots"));
+  EXPECT_TRUE(built.contains("gnome"));
+  EXPECT_STREQ(LoadBackend(From({{"TILEPLAYER_BACKEND", "x11"}}))->Name(), "x11");
+}
+
+}  // namespace
+}  // namespace tileplayer

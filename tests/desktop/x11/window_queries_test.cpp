@@ -1,0 +1,146 @@
+// The window queries that the player, the demo and the benchmarks share, on a
+// real X server: with a window manager when TILEPLAYER_TEST_WM is set, on a
+// bare server otherwise.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "window_queries.h"
+#include "x_display.h"
+
+namespace tileplayer {
+namespace {
+
+bool HaveWindowManager() { return std::getenv("TILEPLAYER_TEST_WM") != nullptr; }
+
+bool WaitFor(const std::function<bool()>& condition) {
+  for (int i = 0; i < 300; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A top-level window of the test's own connection, titled as asked, which a
+// window manager may frame and place as it likes.
+class TTitledWindow {
+ public:
+  // Shows a 120 x 80 window at (X, Y) titled `Title`; `Utf8` sets _NET_WM_NAME
+  // too, with WM_NAME left as `LegacyTitle`. `Pid` goes into _NET_WM_PID unless 0.
+  TTitledWindow(const std::string& Title, int X, int Y, pid_t Pid = getpid(), bool Utf8 = false,
+                const std::string& LegacyTitle = "")
+      : FDisplay("") {
+    Display* display = FDisplay.Handle();
+    FWindow = XCreateSimpleWindow(display, FDisplay.Root(), X, Y, 120, 80, 0, 0, 0);
+    XStoreName(display, FWindow, (Utf8 ? LegacyTitle : Title).c_str());
+    if (Utf8) {
+      XChangeProperty(display, FWindow, XInternAtom(display, "_NET_WM_NAME", False),
+                      XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(Title.data()),
+                      static_cast<int>(Title.size()));
+    }
+    if (Pid != 0) {
+      const long pid = Pid;
+      XChangeProperty(display, FWindow, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    // Asks the window manager to keep the place, as a program that remembers
+    // its window's place does.
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = X;
+    hints.y = Y;
+    XSetWMNormalHints(display, FWindow, &hints);
+    XMapWindow(display, FWindow);
+    FDisplay.Sync("showing the titled window");
+  }
+  ~TTitledWindow() {
+    if (FWindow != 0) Destroy();
+  }
+  TTitledWindow(const TTitledWindow&) = delete;
+  TTitledWindow& operator=(const TTitledWindow&) = delete;
+
+  unsigned long Id() const { return FWindow; }
+  void Destroy() {
+    XDestroyWindow(FDisplay.Handle(), FWindow);
+    FDisplay.Sync("destroying the titled window");
+    FWindow = 0;
+  }
+
+ private:
+  TXDisplay FDisplay;
+  Window FWindow = 0;
+};
+
+class WindowQueriesTest : public ::testing::Test {
+ protected:
+  TXDisplay Display{""};
+};
+
+TEST_F(WindowQueriesTest, FindsAWindowByItsTitleAndOwner) {
+  TTitledWindow plain("plain title", 40, 40);
+  TTitledWindow utf8("ünïcode title", 60, 60, getpid(), true, "legacy title");
+  TTitledWindow stranger("plain title", 80, 80, getpid() + 1);
+  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, plain.Id()); }));
+
+  EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid()), plain.Id());
+  EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid() + 1), stranger.Id());
+  // _NET_WM_NAME wins over WM_NAME.
+  EXPECT_EQ(FindWindowByTitle(Display, "ünïcode title"), utf8.Id());
+  EXPECT_EQ(FindWindowByTitle(Display, "legacy title"), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(Display, "plain"), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(Display, "no such window"), std::nullopt);
+}
+
+TEST_F(WindowQueriesTest, ClientOriginAndFrameAgreeWithTheWindowManager) {
+  TTitledWindow window("framed", 150, 120);
+  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, window.Id()); }));
+  EXPECT_EQ(HasWindowManager(Display), HaveWindowManager());
+  if (!HaveWindowManager()) {
+    EXPECT_EQ(ClientOrigin(Display, window.Id()), (TPoint{150, 120}));
+    EXPECT_EQ(FrameExtents(Display, window.Id()), std::nullopt);
+    return;
+  }
+  ASSERT_TRUE(WaitFor([&] { return FrameExtents(Display, window.Id()).has_value(); }));
+  const TFrameExtents frame = *FrameExtents(Display, window.Id());
+  EXPECT_GT(frame.Top, 0) << "a title bar";
+  // The client area lies inside the frame; wherever the window manager put
+  // the frame, the origin is the frame's corner plus its left and top widths.
+  const std::optional<TPoint> origin = ClientOrigin(Display, window.Id());
+  ASSERT_TRUE(origin.has_value());
+  EXPECT_GE(origin->X, frame.Left);
+  EXPECT_GE(origin->Y, frame.Top);
+  // The raw query on a connection that is not a TXDisplay gives the same.
+  EXPECT_EQ(ClientOriginOnScreen(Display.Handle(), window.Id()), origin);
+  EXPECT_EQ(IsShownByServer(Display.Handle(), window.Id()), true);
+}
+
+TEST_F(WindowQueriesTest, AWindowThatHasGoneIsNoErrorAndNothingToFind) {
+  TTitledWindow window("short-lived", 40, 40);
+  const unsigned long id = window.Id();
+  window.Destroy();
+  EXPECT_EQ(ClientOrigin(Display, id), std::nullopt);
+  EXPECT_FALSE(IsViewableWindow(Display, id));
+  EXPECT_EQ(FrameExtents(Display, id), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(Display, "short-lived"), std::nullopt);
+  // The connection is still good after the refused requests.
+  EXPECT_NO_THROW(Display.Sync("after queries on a gone window"));
+}
+
+TEST(WindowQueriesWithoutDisplay, RawQueriesWithoutAConnectionSayNothing) {
+  EXPECT_EQ(ClientOriginOnScreen(nullptr, 1), std::nullopt);
+  EXPECT_EQ(IsShownByServer(nullptr, 1), std::nullopt);
+  SyncWithServer(nullptr);
+}
+
+}  // namespace
+}  // namespace tileplayer
