@@ -31,6 +31,14 @@ TBoardColours LoneRectangle(TRect corners) {
   };
 }
 
+// A committed screenshot of the demo game, as its file holds it.
+QImage Screenshot(const char* name) {
+  const QString path = QStringLiteral(ANALYZER_SCREENSHOTS "/") + QString::fromLatin1(name);
+  QImage image(path);
+  EXPECT_FALSE(image.isNull()) << "cannot read " << path.toStdString();
+  return image;
+}
+
 // Everything written to file descriptor 2 while it lives: libraries write there
 // past any stream the analyzer is handed.
 class TStderrCapture {
@@ -76,6 +84,65 @@ std::size_t LineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// What the analyzer printed for ExactSquaresReadAsTheyAlwaysHave before it
+// learnt to search larger pictures.
+constexpr const char* ExactSquaresOutput =
+    " 9 63 33 33 15 63 63 83 15 33\n"
+    " 15 33 15 63 63 9 33 63 15 15\n"
+    " 33 9 9 33 15 15 15 63 9 15\n"
+    " 33 9 33 15 9 33 33 63 9 9\n"
+    " 83 33 83 63 63 33 83 15 63 63\n"
+    " 83 83 63 15 9 63 9 9 63 63\n"
+    " 9 63 15 63 9 9 15 83 63 83\n"
+    " 33 63 33 9 63 63 9 33 15 15\n"
+    " 33 33 33 9 33 83 83 63 33 83\n"
+    " 83 15 15 15 63 15 33 63 15 63\n"
+    "5 5 10 10\n"
+    " 33 24 9 15 33 24 50 83 33 24\n"
+    " 63 24 50 83 9 50 9 50 83 83\n"
+    " 83 63 83 33 63 50 50 24 83 33\n"
+    " 15 24 24 33 15 75 15 63 15 9\n"
+    " 50 24 9 24 15 75 33 15 63 33\n"
+    " 15 83 50 75 24 24 24 9 9 9\n"
+    " 15 9 24 50 50 24 63 15 15 33\n"
+    " 9 15 9 24 33 83 9 63 9 75\n"
+    " 15 33 83 63 75 15 33 15 83 63\n"
+    " 9 63 24 75 9 83 9 9 83 33\n"
+    "3 3 9 9\n"
+    " 33 50 83 24 9 33 15 83 33 50\n"
+    " 9 50 33 63 9 33 9 63 9 75\n"
+    " 83 15 9 83 24 15 75 9 15 63\n"
+    " 75 33 9 83 75 33 15 75 50 50\n"
+    " 50 15 33 75 50 83 75 75 75 33\n"
+    " 83 33 24 33 83 15 63 50 50 75\n"
+    " 24 75 9 15 83 63 9 33 24 63\n"
+    " 9 75 24 9 15 33 75 24 15 83\n"
+    " 33 83 63 9 9 83 50 83 24 9\n"
+    " 9 63 83 75 63 9 24 50 9 24\n"
+    "1 2 9 10\n"
+    " 58 58 58 58 58 58 58 58 58 58\n"
+    " 58 58 58 58 58 58 58 58 58 58\n"
+    " 58 58 67 67 67 67 67 67 67 67\n"
+    " 58 58 67 67 67 67 67 67 67 67\n"
+    " 58 58 67 67 67 67 67 67 59 59\n"
+    " 58 58 67 67 67 67 67 67 63 33\n"
+    " 58 58 67 67 67 67 67 67 33 33\n"
+    " 58 58 67 67 67 67 67 67 9 33\n"
+    " 58 58 67 67 67 67 67 67 33 63\n"
+    " 58 58 67 67 67 67 67 67 9 33\n"
+    "3 3 8 9\n"
+    " 1 11 21 31 41 51 61 71 81 91\n"
+    " 2 12 22 32 42 52 62 72 82 92\n"
+    " 3 13 23 33 43 53 63 73 83 93\n"
+    " 4 14 17 34 17 54 64 74 84 94\n"
+    " 5 15 25 35 45 55 65 75 85 95\n"
+    " 6 16 26 36 46 56 66 76 86 96\n"
+    " 7 17 17 37 17 57 67 77 87 97\n"
+    " 8 18 28 38 48 58 68 78 88 98\n"
+    " 9 19 29 39 49 59 69 79 89 99\n"
+    " 10 20 30 40 50 60 70 80 90 100\n"
+    "3 4 5 7\n";
+
 class AnalyzerTest : public ::testing::Test {
  protected:
   // Saves a picture of `board` and returns the file's name as bytes.
@@ -89,6 +156,16 @@ class AnalyzerTest : public ::testing::Test {
           image.setPixel(CellCentre(c), CellCentre(r), ArgbFromColor(board(c, r)));
     const QString path = Dir.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(image.save(path, format));
+    return QFile::encodeName(path).toStdString();
+  }
+
+  // Saves the square of the captured size at (x, y) in a committed screenshot and
+  // returns the file's name as bytes.
+  std::string SaveSquare(const char* screenshot, int x, int y) {
+    const QImage square = Screenshot(screenshot).copy(x, y, CaptureSize, CaptureSize);
+    const QString path = Dir.filePath(QStringLiteral("square-%1-%2-").arg(x).arg(y) +
+                                      QString::fromLatin1(screenshot));
+    EXPECT_TRUE(square.save(path, "PNG"));
     return QFile::encodeName(path).toStdString();
   }
 
@@ -168,6 +245,22 @@ TEST_F(AnalyzerTest, BoardLinesAreTheLogLines) {
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0], " 1 11 21 31 41 51 61 71 81 91");
   EXPECT_EQ(lines[9], " 10 20 30 40 50 60 70 80 90 100");
+}
+
+TEST_F(AnalyzerTest, ExactSquaresReadAsTheyAlwaysHave) {
+  // Scripts parse this output: for a picture of exactly the captured size it
+  // stays what it has always been, byte for byte, the top-left corner taken as
+  // the board's even where a board lies elsewhere in the square.
+  const std::vector<std::string> files = {
+      SaveSquare("desktop_black_wm.png", 163, 97),
+      SaveSquare("wallpaper_eight_colours_mid_game.png", 201, 125),
+      SaveSquare("sixteen_bit_screen.png", 123, 77),
+      SaveSquare("covered_game_under_another.png", 0, 0),
+      Save("taller.png", LoneRectangle({3, 4, 5, 7})),
+  };
+  EXPECT_EQ(Analyze(files), 0);
+  EXPECT_EQ(Out.str(), ExactSquaresOutput);
+  EXPECT_EQ(Err.str(), "");
 }
 
 TEST_F(AnalyzerTest, LargerPicturesAndOtherFormatsAreReadFromTheTopLeft) {
