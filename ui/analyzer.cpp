@@ -90,7 +90,12 @@ bool AnalyzeOne(const std::string& file, const std::optional<TBoardCorner>& at, 
   }
   // The search and the reading share this one conversion, a no-op for the
   // format most screenshots decode to; a 4K screen is worth converting once.
-  image.convertTo(QImage::Format_RGB32);
+  const QSize size = image.size();
+  if (!ConvertToRgb32(image)) {
+    err << "tileplayer: cannot read " << QuotedName(file) << ": not enough memory for its "
+        << size.width() << " x " << size.height() << " pixels\n";
+    return false;
+  }
   std::string problem;
   const std::optional<TBoardCorner> corner = PlaceBoard(image, at, file, problem);
   if (!corner) {

@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -454,6 +457,48 @@ TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {
       0u)
       << err;
   EXPECT_EQ(Out.str(), "");
+}
+
+TEST_F(AnalyzerTest, APictureWithNoRoomInMemoryForItsSearchIsThatFilesError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#else
+  // A palette picture decodes to a byte a pixel: 31 MB here, and 125 MB once
+  // widened to the four bytes a pixel that the search reads.
+  QImage palette(5600, 5600, QImage::Format_Indexed8);
+  palette.setColorTable({qRgb(30, 30, 30)});
+  palette.fill(0);
+  const std::string huge = PathOf("huge.png");
+  ASSERT_TRUE(palette.save(QFile::decodeName(huge.c_str()), "PNG"));
+  palette = QImage();
+  const std::string report = PathOf("child.txt");
+
+  // Only a child's address space can be limited without starving the test.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE)) + (80u << 20);
+    std::ofstream text(report);
+    TStderrCapture stderrCapture;
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = tileplayer::Analyze({huge}, out, err);
+    text << status << '\n' << out.str() << "--\n" << err.str() << "--\n" << stderrCapture.Stop();
+    text.close();
+    _exit(text ? 0 : 1);
+  }
+  int childStatus = 0;
+  ASSERT_EQ(waitpid(child, &childStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0) << childStatus;
+  // The status, standard output, the error stream given, and file descriptor 2.
+  EXPECT_EQ(Contents(report).toStdString(),
+            "1\n--\ntileplayer: cannot read " + QuotedName(huge) +
+                ": not enough memory for its 5600 x 5600 pixels\n--\n");
+#endif
 }
 
 TEST_F(AnalyzerTest, BadFilesAreNamedAndTheRestStillRead) {
