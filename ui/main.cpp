@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 #include "desktop_error.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "quoted_name.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tileplayer                      open the player's window\n"
-    "       tileplayer --analyze PICTURE... print what the player reads in pictures\n"
+    "       tileplayer --analyze [--at X,Y] PICTURE...\n"
+    "                                       print what the player reads in pictures;\n"
+    "                                       in one larger than 400 x 400 it finds the\n"
+    "                                       board, or takes it with its corner at X,Y\n"
     "\n"
     "Lay the window over the game so that its markers sit on the tile centres,\n"
     "then press Go. Moving the mouse during a run stops it.\n";
@@ -25,13 +30,25 @@ constexpr const char* kUsage =
 int RunAnalyzer(int argc, char** argv) {
   // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
   // not survive the round trip. Taken before Qt may strip any of its options.
-  const std::vector<std::string> files(argv + 2, argv + argc);
+  std::vector<std::string> files(argv + 2, argv + argc);
+  std::optional<tileplayer::TBoardCorner> at;
+  if (!files.empty() && files.front() == "--at") {
+    if (files.size() >= 2) at = tileplayer::ParseBoardCorner(files[1]);
+    if (!at) {
+      std::cerr << "tileplayer: --at needs the board's corner as X,Y, such as --at 120,80"
+                << (files.size() >= 2 ? "; got " + tileplayer::QuotedName(files[1]) : std::string())
+                << '\n'
+                << kUsage;
+      return 2;
+    }
+    files.erase(files.begin(), files.begin() + 2);
+  }
   QCoreApplication app(argc, argv);
   if (files.empty()) {
     std::cerr << "tileplayer: --analyze needs at least one picture file\n" << kUsage;
     return 2;
   }
-  return tileplayer::Analyze(files, std::cout, std::cerr);
+  return tileplayer::Analyze(files, std::cout, std::cerr, at);
 }
 
 // Writes the one line a player that cannot start here leaves the user with.

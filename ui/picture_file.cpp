@@ -114,4 +114,11 @@ TPictureFile ReadPictureFile(const std::string& name) {
   return result;
 }
 
+bool ConvertToRgb32(QImage& image) {
+  // Qt says it ran out of memory on its own, past the caller's message.
+  TQuietDecoding quiet;
+  image.convertTo(QImage::Format_RGB32);
+  return !image.isNull();
+}
+
 }  // namespace tileplayer

@@ -22,4 +22,8 @@ struct TPictureFile {
 // standard error stream meanwhile: what they have to say ends up in the result.
 TPictureFile ReadPictureFile(const std::string& name);
 
+// Converts `image` to QImage::Format_RGB32 in place, saying nothing on the
+// standard error stream. Returns false, the image null, when memory runs out.
+bool ConvertToRgb32(QImage& image);
+
 }  // namespace tileplayer

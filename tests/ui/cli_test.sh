@@ -50,6 +50,40 @@ analyze_one_bad "directory" "is a directory" "$dir/folder.png"
 head -c 150 "$dir/blue.png" >"$dir/cut.png"
 analyze_one_bad "truncated PNG" "cannot read '$dir/cut.png'" "$dir/cut.png"
 
+# Whole screenshots of the game: the board is searched for and its corner comes
+# first; --at reads it at a corner given instead, in every picture named.
+shots=$(cd "$(dirname "$0")/../board/screenshots" && pwd)
+out=$(env -u DISPLAY "$player" --analyze "$shots/desktop_black_wm.png" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "screenshot: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "board at 163 97" ] || fail "screenshot: $out"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 12 ] || fail "screenshot: expected 12 lines: $out"
+at_out=$(env -u DISPLAY "$player" --analyze --at 163,97 "$shots/desktop_black_wm.png")
+[ "$at_out" = "$out" ] || fail "--at the found corner reads otherwise: $at_out"
+out=$(env -u DISPLAY "$player" --analyze --at 20,40 "$shots/two_games.png" "$shots/desktop_black_wm.png")
+[ "$(printf '%s\n' "$out" | grep -c '^board at 20 40$')" -eq 2 ] || fail "--at for every picture: $out"
+env -u DISPLAY "$player" --analyze "$dir/blue.png" >"$dir/plain.out"
+env -u DISPLAY "$player" --analyze --at 0,0 "$dir/blue.png" >"$dir/at.out"
+cmp -s "$dir/plain.out" "$dir/at.out" || fail "--at 0,0 changes the output of a 400 x 400 picture"
+analyze_one_bad "two games" "more than one board in '$shots/two_games.png'" "$shots/two_games.png"
+analyze_one_bad "finished game" "no board found in '$shots/game_over_screen.png'" \
+  "$shots/game_over_screen.png"
+
+# A corner that is not X,Y is a usage error; nothing is read.
+bad_at() {
+  local label=$1 expected=$2; shift 2
+  local out status
+  out=$(env -u DISPLAY "$player" --analyze "$@" 2>"$dir/err"); status=$?
+  [ "$status" -eq 2 ] || fail "$label: exit status $status, expected 2"
+  [ -z "$out" ] || fail "$label: printed $out"
+  case "$(head -n 1 "$dir/err")" in "tileplayer: "*"$expected"*) ;; *) fail "$label: $(cat "$dir/err")" ;; esac
+  grep -q -- '--at X,Y' "$dir/err" || fail "$label: no usage text"
+}
+bad_at "--at alone" "--at needs" --at
+bad_at "--at with one number" "got '3'" --at 3 "$dir/blue.png"
+bad_at "--at with a sign" "got '-3,4'" --at -3,4 "$dir/blue.png"
+bad_at "--at with a blank" "got '3, 4'" --at "3, 4" "$dir/blue.png"
+bad_at "--at and no files" "needs at least one picture" --at 3,4
+
 # A name with a newline stays on its line, quoted so that a shell reads it back.
 newline_name=$(printf '%s/two\nlines.png' "$dir")
 printf 'not a picture' >"$newline_name"
