@@ -14,6 +14,7 @@
 #include "bench_sinks.h"
 #include "board_grid.h"
 #include "board_window.h"
+#include "captured_picture.h"
 #include "desktop_canvas.h"
 #include "desktop_error.h"
 #include "pixel_picture.h"
@@ -126,17 +127,22 @@ void BM_ShmRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ShmRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// One pass of a play run, without the pause between passes.
+// One pass of a play run, without the pause between passes: the capture, the
+// hundred sampled pixels, the search, and the picture handed to the window,
+// which converts it only when it is shown.
 void BM_Pass(benchmark::State& state) {
   TDesktop* desktop = Desktop(state);
   if (desktop == nullptr) return;
-  TPixelPicture picture(CaptureSize, CaptureSize);
+  TCapturedPicture picture(desktop->SharedMemory);
+  std::optional<TCapturedPicture> handedOver;
   TNullLog log;
   TNullMessage message;
   TRect corner;
   for (auto _ : state) {
-    desktop->SharedMemory.CopyRect(BoardArea, picture.Bits(), picture.Width());
+    desktop->SharedMemory.Capture(BoardArea);
+    picture.ClearPaint();
     ReadBoard(picture, log);
+    handedOver = picture;
     benchmark::DoNotOptimize(BoardHasZero());
     benchmark::DoNotOptimize(FindRectangle(corner, message));
   }

@@ -45,6 +45,7 @@ void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock
   // covered as minimising would have.
   if (Host.EnsureOffScreen()) Clock.Sleep(MinimizeWaitMs);
 
+  TCapturedPicture picture(Screen);
   std::optional<TRect> CornerRect;
   for (;;) {
     // A pointer that is not where the last click left it means the user has
@@ -53,9 +54,12 @@ void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock
       Host.Log().AppendLine(PointerMovedText);
       return;
     }
-    Screen.CopyRect(CaptureRect, Host.PictureBits(), Host.PictureStride());
-    Host.PictureChanged();
-    ReadBoard(Host.Picture(), Host.Log());
+    // Only the sampled pixels are converted; the whole picture waits until
+    // the window shows it.
+    Screen.Capture(CaptureRect);
+    picture.ClearPaint();
+    ReadBoard(picture, Host.Log());
+    Host.PictureCaptured(picture);
     if (BoardHasZero()) return;
 
     TRect found = CornerRect.value_or(TRect{});

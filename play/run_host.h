@@ -1,12 +1,10 @@
 // The window a run belongs to, as the run sees it.
 #pragma once
 
-#include <cstdint>
-
+#include "captured_picture.h"
 #include "log.h"
 #include "message.h"
 #include "mouse.h"
-#include "picture.h"
 
 namespace tileplayer {
 
@@ -27,13 +25,10 @@ class TRunHost {
   virtual void ProcessMessages() = 0;
   // Returns whether the user has closed the window.
   virtual bool CloseRequested() const = 0;
-  // Returns the picture area's 400 x 400 picture, created on first use.
-  virtual TPicture& Picture() = 0;
-  // Returns the first pixel of the picture, rows `PictureStride()` words apart.
-  virtual std::uint32_t* PictureBits() = 0;
-  virtual int PictureStride() = 0;
-  // Shows the picture again after its pixels have changed.
-  virtual void PictureChanged() = 0;
+  // Takes `Picture`, a pass's capture with the pixels it sampled painted on
+  // it, as the picture area's picture. The screen keeps the capture until the
+  // next pass, so it need not be converted before the window is shown.
+  virtual void PictureCaptured(const TCapturedPicture& Picture) = 0;
   virtual TLog& Log() = 0;
   virtual TMessage& Message() = 0;
 };

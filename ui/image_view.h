@@ -3,11 +3,14 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
-#include "image_picture.h"
-
 namespace tileplayer {
+
+// Writes a picture's pixels: rows `Stride` words apart, each pixel 0xFFRRGGBB.
+using TPictureFill = std::function<void(std::uint32_t* Bits, int Stride)>;
 
 // A widget that shows its picture pixel for pixel and draws nothing before the
 // first capture, so that the window's markers show through it.
@@ -17,17 +20,20 @@ class TImage final : public QWidget {
   explicit TImage(QWidget* parent);
   // Returns whether a picture has been made.
   bool HasPicture() const { return Picture_.has_value(); }
-  // Returns the 400 x 400 picture, made black on first use.
+  // Returns the 400 x 400 picture, made black on first use, with any fill
+  // still waiting written into it first.
   QImage& Picture();
-  // Returns the board reader's view of Picture().
-  TImagePicture& Canvas();
+  // Makes the picture what `fill` writes into it, written no sooner than the
+  // picture is next painted or asked for; a later fill replaces this one, and
+  // an empty one leaves the picture as it is.
+  void FillLater(TPictureFill fill);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::optional<QImage> Picture_;
-  std::optional<TImagePicture> Canvas_;
+  TPictureFill PendingFill_;
 };
 
 }  // namespace tileplayer

@@ -100,6 +100,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
+  // The last picture is the screen's, which goes now.
+  Image1->FillLater(nullptr);
+  Captured_.reset();
   Mouse_.reset();
   DesktopCanvas.reset();
 }
@@ -178,12 +181,11 @@ void TForm1::RunEnded(bool outermost) {
 
 void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
 
-std::uint32_t* TForm1::PictureBits() {
-  return reinterpret_cast<std::uint32_t*>(Image1->Picture().bits());
+void TForm1::PictureCaptured(const TCapturedPicture& picture) {
+  // Converted only once it is shown: while a run goes on the window is away,
+  // and each pass would convert a picture nobody sees.
+  Captured_ = picture;
+  Image1->FillLater([this](std::uint32_t* bits, int stride) { Captured_->CopyTo(bits, stride); });
 }
-
-int TForm1::PictureStride() { return static_cast<int>(Image1->Picture().bytesPerLine() / 4); }
-
-void TForm1::PictureChanged() { Image1->update(); }
 
 }  // namespace tileplayer

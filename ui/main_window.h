@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "backend.h"
 #include "clock.h"
@@ -69,10 +70,7 @@ class TForm1 final : public QWidget, private TRunHost {
   void RunEnded(bool outermost) override;
   void ProcessMessages() override;
   bool CloseRequested() const override { return CloseRequested_; }
-  TPicture& Picture() override { return Image1->Canvas(); }
-  std::uint32_t* PictureBits() override;
-  int PictureStride() override;
-  void PictureChanged() override;
+  void PictureCaptured(const TCapturedPicture& picture) override;
   TLog& Log() override { return *Log_; }
   TMessage& Message() override { return *Services_.Message; }
 
@@ -80,6 +78,8 @@ class TForm1 final : public QWidget, private TRunHost {
   std::unique_ptr<TMouse> Mouse_;
   std::unique_ptr<TMemoLog> Log_;
   TRunShared RunShared_;
+  // The last pass's picture, until the picture area asks for it.
+  std::optional<TCapturedPicture> Captured_;
   qreal Scale_ = 1;
   bool CloseRequested_ = false;
   bool HiddenByRun_ = false;

@@ -124,30 +124,62 @@ void TDesktopCanvas::AdoptFormat(const XImage& Image) {
     FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue);
 }
 
-void TDesktopCanvas::CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride) {
-  const std::int64_t width = std::int64_t{Source.Right} - Source.Left;
-  const std::int64_t height = std::int64_t{Source.Bottom} - Source.Top;
+void TDesktopCanvas::Capture(const TRect& Source) {
+  // Until the grab succeeds the old image may be gone already: the capture
+  // reads black meanwhile.
+  FCaptured = {Source, {}, nullptr};
+  if (std::int64_t{Source.Right} <= Source.Left || std::int64_t{Source.Bottom} <= Source.Top)
+    return;
+  TVisiblePart visible;
+  const XImage* image = GrabVisiblePart(Source, visible);
+  if (image == nullptr) return;
+  AdoptFormat(*image);
+  FCaptured.Visible = visible;
+  FCaptured.Image = image;
+}
+
+const std::uint8_t* TDesktopCanvas::CapturedAt(std::int64_t X, std::int64_t Y) const {
+  const XImage& image = *FCaptured.Image;
+  return reinterpret_cast<const std::uint8_t*>(image.data) +
+         (Y - FCaptured.Visible.Top) * std::int64_t{image.bytes_per_line} +
+         (X - FCaptured.Visible.Left) * (image.bits_per_pixel / 8);
+}
+
+std::uint32_t TDesktopCanvas::CapturedPixel(int X, int Y) const {
+  const TRect& source = FCaptured.Source;
+  const std::int64_t x = std::int64_t{source.Left} + X;
+  const std::int64_t y = std::int64_t{source.Top} + Y;
+  const TVisiblePart& visible = FCaptured.Visible;
+  if (FCaptured.Image == nullptr || X < 0 || Y < 0 || x < visible.Left || x >= visible.Right ||
+      y < visible.Top || y >= visible.Bottom)
+    return Black;
+  std::uint32_t pixel = Black;
+  FFormat->ConvertRow(CapturedAt(x, y), &pixel, 1);
+  return pixel;
+}
+
+void TDesktopCanvas::CopyCaptured(std::uint32_t* Destination, int Stride) const {
+  const TRect& source = FCaptured.Source;
+  const std::int64_t width = std::int64_t{source.Right} - source.Left;
+  const std::int64_t height = std::int64_t{source.Bottom} - source.Top;
   if (width <= 0 || height <= 0) return;
   if (Stride < width)
     throw TDesktopError("rows of " + std::to_string(Stride) + " pixels cannot hold a capture " +
                         std::to_string(width) + " pixels wide");
 
-  TVisiblePart visible;
-  const XImage* image = GrabVisiblePart(Source, visible);
-  if (image != nullptr) AdoptFormat(*image);
+  const TVisiblePart& visible = FCaptured.Visible;
   for (std::int64_t row = 0; row < height; ++row) {
     std::uint32_t* out = Destination + row * Stride;
-    const std::int64_t y = Source.Top + row;
-    if (image == nullptr || y < visible.Top || y >= visible.Bottom) {
+    const std::int64_t y = source.Top + row;
+    if (FCaptured.Image == nullptr || y < visible.Top || y >= visible.Bottom) {
       std::fill(out, out + width, Black);
       continue;
     }
-    const std::int64_t firstOn = visible.Left - Source.Left;
-    const std::int64_t pastOn = visible.Right - Source.Left;
+    const std::int64_t firstOn = visible.Left - source.Left;
+    const std::int64_t pastOn = visible.Right - source.Left;
     std::fill(out, out + firstOn, Black);
-    const auto* in = reinterpret_cast<const std::uint8_t*>(image->data) +
-                     (y - visible.Top) * std::int64_t{image->bytes_per_line};
-    FFormat->ConvertRow(in, out + firstOn, static_cast<int>(pastOn - firstOn));
+    FFormat->ConvertRow(CapturedAt(visible.Left, y), out + firstOn,
+                        static_cast<int>(pastOn - firstOn));
     std::fill(out + pastOn, out + width, Black);
   }
 }

@@ -40,11 +40,13 @@ class TDesktopCanvas final : public TScreenSource {
   TDesktopCanvas(const TDesktopCanvas&) = delete;
   TDesktopCanvas& operator=(const TDesktopCanvas&) = delete;
 
-  // TScreenSource. Parts of a rectangle off the screen read opaque black;
-  // CopyRect also throws TDesktopError when `Stride` is narrower than `Source`.
+  // TScreenSource. The capture stays in the server's format, in memory shared
+  // with the server where it can, until it is read.
   int Width() const override;
   int Height() const override;
-  void CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride) override;
+  void Capture(const TRect& Source) override;
+  std::uint32_t CapturedPixel(int X, int Y) const override;
+  void CopyCaptured(std::uint32_t* Destination, int Stride) const override;
 
   // Returns whether captures travel through memory shared with the server.
   bool UsesSharedMemory() const;
@@ -67,6 +69,13 @@ class TDesktopCanvas final : public TScreenSource {
     std::int64_t Bottom = 0;
     bool Empty() const { return Left >= Right || Top >= Bottom; }
   };
+  // The last capture: the rectangle asked for, the part of it on the screen,
+  // and the grabber's image of that part (nullptr when none of it was read).
+  struct TCaptured {
+    TRect Source;
+    TVisiblePart Visible;
+    const _XImage* Image = nullptr;
+  };
   // Asks the server for the screen's size.
   TSize ScreenSize() const;
   // Applies the root window's resizes among the events read so far; when
@@ -77,6 +86,9 @@ class TDesktopCanvas final : public TScreenSource {
   const _XImage* GrabVisiblePart(const TRect& Source, TVisiblePart& Visible);
   // Sets FFormat to the layout of `Image`.
   void AdoptFormat(const _XImage& Image);
+  // Returns the first byte of the captured pixel at screen point (X, Y), which
+  // must lie in the visible part of the capture.
+  const std::uint8_t* CapturedAt(std::int64_t X, std::int64_t Y) const;
 
   // Declared first so that it is closed last, after everything held on it.
   TXDisplay FDesktopDC;
@@ -86,6 +98,7 @@ class TDesktopCanvas final : public TScreenSource {
   // The screen's size as the root window's resizes announce it, so that a
   // capture needs no round trip of its own to clip.
   TSize FScreen;
+  TCaptured FCaptured;
 };
 
 }  // namespace tileplayer

@@ -161,13 +161,53 @@ TEST_F(PlayRunTest, ScreenErrorEndsTheRunAndStillRestoresTheWindow) {
   struct TFailingScreen final : TScreenSource {
     int Width() const override { return 1; }
     int Height() const override { return 1; }
-    void CopyRect(const TRect&, std::uint32_t*, int) override {
-      throw std::runtime_error("screen gone");
-    }
+    void Capture(const TRect&) override { throw std::runtime_error("screen gone"); }
+    std::uint32_t CapturedPixel(int, int) const override { return 0; }
+    void CopyCaptured(std::uint32_t*, int) const override {}
   } failing;
   EXPECT_THROW(PlayRun(Host, failing, Mouse, Clock, Shared), std::runtime_error);
   EXPECT_EQ(Events.back(), "run ended");
   EXPECT_EQ(Shared.Depth, 0);
+}
+
+TEST_F(PlayRunTest, APassConvertsOnlyTheHundredCellCentres) {
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  ASSERT_EQ(Screen.Copied.size(), 2u);
+  // The last pass's reads: each cell centre once, nothing else, and the whole
+  // capture never, as the window is away while a run goes on.
+  std::vector<TPoint> expected;
+  for (int row = 1; row <= GridSize; ++row)
+    for (int column = 1; column <= GridSize; ++column)
+      expected.push_back({CellCentre(column), CellCentre(row)});
+  EXPECT_EQ(Screen.PixelsRead, expected);
+  EXPECT_EQ(Screen.WholeCopies, 0);
+}
+
+TEST_F(PlayRunTest, EachPassHandsOverItsCaptureWithTheSampledPixelsWhite) {
+  Screen.Boards = {Uniform(kBlue)};
+  Run();
+  ASSERT_EQ(Host.Pictures.size(), 2u);
+  const TCapturedPicture& last = Host.Pictures.back();
+  EXPECT_EQ(last.Painted().size(), 100u);
+  // The last pass saw grey; the window's picture is that capture, the hundred
+  // centres white and every other pixel as the screen showed it.
+  std::vector<std::uint32_t> shown(CaptureSize * CaptureSize, 0);
+  last.CopyTo(shown.data(), CaptureSize);
+  int white = 0;
+  int other = 0;
+  for (int y = 0; y < CaptureSize; ++y)
+    for (int x = 0; x < CaptureSize; ++x) {
+      const std::uint32_t pixel = shown[y * CaptureSize + x];
+      if (pixel == ArgbFromColor(White))
+        ++white;
+      else if (pixel != TFakeScreen::Background)
+        ++other;
+    }
+  EXPECT_EQ(white, 100);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(shown[CellCentre(1) * CaptureSize + CellCentre(1)], ArgbFromColor(White));
+  EXPECT_EQ(shown[CellCentre(1) * CaptureSize + CellCentre(1) + 1], TFakeScreen::Background);
 }
 
 }  // namespace

@@ -52,24 +52,42 @@ class TFakeScreen final : public TScreenSource {
   // The boards of the passes in order; after the last, the screen is grey.
   std::vector<TBoardColours> Boards;
   std::vector<TRect> Copied;
+  // The pixels read one by one since the last capture, and how often the
+  // whole capture was converted.
+  mutable std::vector<TPoint> PixelsRead;
+  mutable int WholeCopies = 0;
 
   int Width() const override { return 1920; }
   int Height() const override { return 1080; }
-  void CopyRect(const TRect& source, std::uint32_t* destination, int stride) override {
+  void Capture(const TRect& source) override {
     const std::size_t pass = Copied.size();
     Copied.push_back(source);
     Events_.push_back("capture");
-    const TBoardColours board =
-        pass < Boards.size() ? Boards[pass] : Uniform(MakeColor(128, 128, 128));
-    for (int y = 0; y < CaptureSize; ++y)
-      for (int x = 0; x < CaptureSize; ++x) destination[y * stride + x] = 0xFF202020u;
+    Board_ = pass < Boards.size() ? Boards[pass] : Uniform(MakeColor(128, 128, 128));
+    PixelsRead.clear();
+  }
+  std::uint32_t CapturedPixel(int x, int y) const override {
+    PixelsRead.push_back({x, y});
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
-        destination[CellCentre(r) * stride + CellCentre(c)] = ArgbFromColor(board(c, r));
+        if (x == CellCentre(c) && y == CellCentre(r)) return ArgbFromColor(Board_(c, r));
+    return Background;
   }
+  void CopyCaptured(std::uint32_t* destination, int stride) const override {
+    ++WholeCopies;
+    for (int y = 0; y < CaptureSize; ++y)
+      for (int x = 0; x < CaptureSize; ++x) destination[y * stride + x] = Background;
+    for (int c = 1; c <= GridSize; ++c)
+      for (int r = 1; r <= GridSize; ++r)
+        destination[CellCentre(r) * stride + CellCentre(c)] = ArgbFromColor(Board_(c, r));
+  }
+
+  // What the fake screen shows between the cell centres.
+  static constexpr std::uint32_t Background = 0xFF202020u;
 
  private:
   TEvents& Events_;
+  TBoardColours Board_ = Uniform(MakeColor(0, 0, 0));
 };
 
 class TFakeMouse final : public TMouse {
@@ -111,6 +129,8 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   bool Closed = false;
   // Runs inside each round of events, as a click on Go or a close would.
   std::function<void()> DuringMessages;
+  // The pictures the passes handed over, in order.
+  std::vector<TCapturedPicture> Pictures;
   // The user closes the window while the not-found message is up.
   bool CloseDuringMessage = false;
 
@@ -130,10 +150,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
     if (DuringMessages) DuringMessages();
   }
   bool CloseRequested() const override { return Closed; }
-  TPicture& Picture() override { return Picture_; }
-  std::uint32_t* PictureBits() override { return Picture_.Bits(); }
-  int PictureStride() override { return Picture_.Width(); }
-  void PictureChanged() override {}
+  void PictureCaptured(const TCapturedPicture& picture) override { Pictures.push_back(picture); }
   TLog& Log() override { return *this; }
   TMessage& Message() override { return *this; }
 
@@ -149,7 +166,6 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
 
  private:
   TEvents& Events_;
-  TPixelPicture Picture_{CaptureSize, CaptureSize};
 };
 
 }  // namespace tileplayer::testing

@@ -163,6 +163,28 @@ TEST_F(MainWindowTest, RunShowsTheLastCaptureWithWhiteDotsAndLogsIt) {
   }
 }
 
+TEST(PictureArea, FillsItsPictureOnlyWhenItIsAskedForAndWithTheLastFillOnly) {
+  TImage area(nullptr);  // never shown: nothing paints it
+  int fills = 0;
+  const auto fillWith = [&fills](std::uint32_t colour) {
+    return [&fills, colour](std::uint32_t* bits, int stride) {
+      ++fills;
+      for (int y = 0; y < CaptureSize; ++y)
+        for (int x = 0; x < CaptureSize; ++x) bits[y * stride + x] = colour;
+    };
+  };
+  area.FillLater(fillWith(0xFF112233u));
+  area.FillLater(fillWith(0xFF445566u));
+  EXPECT_EQ(fills, 0);
+  EXPECT_EQ(area.Picture().pixel(7, 9), 0xFF445566u);
+  EXPECT_EQ(area.Picture().pixel(399, 399), 0xFF445566u);
+  EXPECT_EQ(fills, 1);
+  // An empty fill keeps what is there.
+  area.FillLater(nullptr);
+  EXPECT_EQ(area.Picture().pixel(7, 9), 0xFF445566u);
+  EXPECT_EQ(fills, 1);
+}
+
 TEST_F(MainWindowTest, DesktopCanvasLivesAsLongAsTheWindow) {
   EXPECT_EQ(DesktopCanvas.get(), Screen);
   Form.reset();

@@ -91,6 +91,21 @@ class CanvasCaptureTest : public ::testing::TestWithParam<TCaptureMethod> {
                   std::to_string(got) + ", expected " + std::to_string(expected);
       }
     EXPECT_EQ(wrong, 0) << "first wrong pixel " << first;
+    // The same capture read pixel by pixel, as a pass reads it, and outside
+    // it, where nothing was captured.
+    wrong = 0;
+    for (std::int64_t row = -1; row <= height; ++row)
+      for (std::int64_t column = -1; column <= width; ++column) {
+        const bool inside = row >= 0 && row < height && column >= 0 && column < width;
+        const std::uint32_t expected =
+            inside ? ExpectedAt(source.Left + column, source.Top + row) : OffScreenBlack;
+        const std::uint32_t got =
+            canvas.CapturedPixel(static_cast<int>(column), static_cast<int>(row));
+        if (got != expected && wrong++ == 0)
+          first = "pixel (" + std::to_string(column) + ", " + std::to_string(row) + ") read " +
+                  std::to_string(got) + ", expected " + std::to_string(expected);
+      }
+    EXPECT_EQ(wrong, 0) << "first wrong pixel read alone " << first;
   }
 
   TRect Screen;

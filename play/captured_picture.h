@@ -1,0 +1,47 @@
+// The picture a pass reads the board from: the screen's last capture, with
+// the pixels the pass paints on it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture.h"
+#include "screen_source.h"
+
+namespace tileplayer {
+
+// A pixel painted on a picture, at (X, Y) from its top-left.
+struct TPaintedPixel {
+  int X = 0;
+  int Y = 0;
+  TColor Color = 0;
+  bool operator==(const TPaintedPixel&) const = default;
+};
+
+// The screen's last capture as a picture: each pixel read is converted when it
+// is read, and the pixels painted are kept aside, over the capture, until the
+// whole is copied out. Copies share the screen and keep their own paint.
+class TCapturedPicture final : public TPicture {
+ public:
+  // Reads the last capture of `Screen`, which must outlive this picture and
+  // every copy of it.
+  explicit TCapturedPicture(const TScreenSource& Screen) : Screen_(&Screen) {}
+
+  TColor GetPixel(int x, int y) const override;
+  void SetPixel(int x, int y, TColor color) override;
+
+  // Forgets every painted pixel: the picture is the capture alone again.
+  void ClearPaint() { Painted_.clear(); }
+  // Returns the pixels painted since the last ClearPaint, the first painted first.
+  const std::vector<TPaintedPixel>& Painted() const { return Painted_; }
+  // Copies the capture, the painted pixels over it, into `Destination`, row
+  // after row, `Stride` pixels per row, each as 0xFFRRGGBB. Throws
+  // TDesktopError when `Stride` is narrower than the capture.
+  void CopyTo(std::uint32_t* Destination, int Stride) const;
+
+ private:
+  const TScreenSource* Screen_;
+  std::vector<TPaintedPixel> Painted_;
+};
+
+}  // namespace tileplayer
