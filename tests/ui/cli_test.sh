@@ -21,6 +21,16 @@ check_no_display "DISPLAY unset" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLA
 err=$(env -u QT_QPA_PLATFORM DISPLAY=:4711 "$player" 2>&1 >/dev/null)
 case "$err" in *'":4711"'*) ;; *) fail "unreachable display is not named: $err" ;; esac
 
+# The backend: a name the user gives must be one this build has, and a Wayland
+# session without XWayland is told that, each in one line.
+check_no_display "unknown backend" env TILEPLAYER_BACKEND=bogus "$player"
+err=$(env TILEPLAYER_BACKEND=bogus "$player" 2>&1 >/dev/null)
+case "$err" in *'"bogus"'*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
+wayland_only=(env -u DISPLAY -u TILEPLAYER_BACKEND WAYLAND_DISPLAY=wayland-0 "$player")
+check_no_display "Wayland without XWayland" "${wayland_only[@]}"
+err=$("${wayland_only[@]}" 2>&1 >/dev/null)
+case "$err" in *Wayland*DISPLAY*) ;; *) fail "Wayland without XWayland: $err" ;; esac
+
 # A picture with a blue board: the analyzer needs no display.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
