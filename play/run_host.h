@@ -23,7 +23,8 @@ class TRunHost {
   virtual void RunEnded(bool outermost) = 0;
   // Handles every event queued now, then returns.
   virtual void ProcessMessages() = 0;
-  // Returns whether the user has closed the window.
+  // Returns whether the user has closed the window; the clock a run is given
+  // must let a close through while it waits.
   virtual bool CloseRequested() const = 0;
   // Takes `Picture`, a pass's capture with the pixels it sampled painted on
   // it, as the picture area's picture. The screen keeps the capture until the
