@@ -1,12 +1,15 @@
-// Whether the program can reach an X server, asked before Qt would abort on it.
+// Whether Qt can be expected to start, asked before Qt would abort on it.
 #pragma once
 
 #include <string>
 
 namespace tileplayer {
 
-// Returns an empty string when the X display named by DISPLAY can be opened,
-// else one line for the user that names the display and how to work without it.
-std::string DisplayProblem();
+// Returns an empty string when one of `Platforms` (QT_QPA_PLATFORM's form:
+// platform names, each with optional ":options", split by ';') can be expected
+// to start: X when the display named by DISPLAY opens, Wayland when a
+// compositor answers on its socket, any other platform always. Else returns
+// one line for the user saying what is missing and how to work without it.
+std::string PlatformProblem(const std::string& Platforms);
 
 }  // namespace tileplayer
