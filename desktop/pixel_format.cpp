@@ -56,6 +56,13 @@ TPixelFormat::TPixelFormat(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t
   FGreen = MakeChannel(GreenMask, 8);
   FBlue = MakeChannel(BlueMask, 0);
   MakeGreys(ServerGreys);
+  // Small pixels are read through one table of them all: no slower than
+  // three channel tables, and greys cost no search.
+  if (BitsPerPixel <= 16) {
+    FWhole.resize(std::size_t{1} << BitsPerPixel);
+    for (std::uint32_t pixel = 0; pixel < FWhole.size(); ++pixel)
+      FWhole[pixel] = ConvertPixel(pixel);
+  }
 }
 
 void TPixelFormat::MakeGreys(const std::vector<std::uint32_t>& ServerGreys) {
@@ -158,35 +165,29 @@ void TPixelFormat::ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Dest
   }
 }
 
+std::uint32_t TPixelFormat::ConvertPixel(std::uint32_t Pixel) const {
+  if (FHasGreys) {
+    const std::uint32_t widest = (Pixel & FWidestMask) >> FWidestShift;
+    const std::uint32_t colour = Pixel & FColourBits;
+    for (std::uint32_t i = FGreyFormsFirst[widest]; i < FGreyFormsFirst[widest + 1]; ++i)
+      if (FGreyForms[i].Pixel == colour) return FGreyForms[i].Output;
+  }
+  return 0xFF000000u | FRed.Output[(Pixel & FRed.Mask) >> FRed.Shift] |
+         FGreen.Output[(Pixel & FGreen.Mask) >> FGreen.Shift] |
+         FBlue.Output[(Pixel & FBlue.Mask) >> FBlue.Shift];
+}
+
 template <int Bytes, bool MostSignificantFirst>
 void TPixelFormat::ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination,
                                   int Width) const {
-  const std::uint32_t* red = FRed.Output.data();
-  const std::uint32_t* green = FGreen.Output.data();
-  const std::uint32_t* blue = FBlue.Output.data();
+  const std::uint32_t* whole = FWhole.empty() ? nullptr : FWhole.data();
   for (int x = 0; x < Width; ++x, Source += Bytes) {
     std::uint32_t pixel = 0;
     for (int i = 0; i < Bytes; ++i) {
       const int shift = MostSignificantFirst ? 8 * (Bytes - 1 - i) : 8 * i;
       pixel |= std::uint32_t{Source[i]} << shift;
     }
-    const std::uint32_t r = (pixel & FRed.Mask) >> FRed.Shift;
-    const std::uint32_t g = (pixel & FGreen.Mask) >> FGreen.Shift;
-    const std::uint32_t b = (pixel & FBlue.Mask) >> FBlue.Shift;
-    if (FHasGreys) {
-      const std::uint32_t widest = (pixel & FWidestMask) >> FWidestShift;
-      const std::uint32_t colour = pixel & FColourBits;
-      bool grey = false;
-      for (std::uint32_t i = FGreyFormsFirst[widest]; i < FGreyFormsFirst[widest + 1]; ++i) {
-        if (FGreyForms[i].Pixel == colour) {
-          Destination[x] = FGreyForms[i].Output;
-          grey = true;
-          break;
-        }
-      }
-      if (grey) continue;
-    }
-    Destination[x] = 0xFF000000u | red[r] | green[g] | blue[b];
+    Destination[x] = whole != nullptr ? whole[pixel] : ConvertPixel(pixel);
   }
 }
 

@@ -62,6 +62,8 @@ class TPixelFormat {
   static std::uint32_t Scaled(std::uint32_t Value, std::uint32_t FullScale);
   // Prepares the reading of greys when the channels differ in width.
   void MakeGreys(const std::vector<std::uint32_t>& ServerGreys);
+  // Returns the opaque 0xFFRRGGBB word of one pixel.
+  std::uint32_t ConvertPixel(std::uint32_t Pixel) const;
   static void ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Destination, int Width);
   template <int Bytes, bool MostSignificantFirst>
   void ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
@@ -83,6 +85,8 @@ class TPixelFormat {
   // FGreyFormsFirst[v + 1].
   std::vector<TGreyForm> FGreyForms;
   std::vector<std::uint32_t> FGreyFormsFirst;
+  // For pixels of up to 16 bits, the word of every pixel value.
+  std::vector<std::uint32_t> FWhole;
 };
 
 }  // namespace tileplayer

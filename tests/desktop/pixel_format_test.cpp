@@ -160,9 +160,11 @@ const TWidthCase WidthCases[] = {
     {"5-6-5", 16, 0xF800, 0x07E0, 0x001F},
     {"5-5-5", 16, 0x7C00, 0x03E0, 0x001F},
     {"3-3-2", 8, 0xE0, 0x1C, 0x03},
+    {"6-5-5", 16, 0xFC00, 0x03E0, 0x001F},
     {"8-8-8", 32, 0xFF0000, 0xFF00, 0xFF},
     {"10-10-10", 32, 0x3FF00000, 0xFFC00, 0x3FF},
-    {"6-5-5", 16, 0xFC00, 0x03E0, 0x001F},
+    // Too wide for one table of every pixel, so read pixel by pixel.
+    {"11-11-10", 32, 0xFFE00000, 0x1FFC00, 0x3FF},
 };
 
 std::uint32_t ConvertOne(const TPixelFormat& format, int bitsPerPixel, std::uint32_t pixel) {
@@ -234,11 +236,11 @@ TEST(PixelFormatTest, EveryStoredGreyReadsAsAGreyOfItsOwnShadeAndTheEndsExactly)
 }
 
 TEST(PixelFormatTest, OnlyPixelsThatAGreyBecomesReadOtherwiseAndByLessThanAStep) {
-  // Every pixel of the layouts whose channels differ in width.
+  // Every pixel of the layouts of up to 16 bits whose channels differ in width.
   for (const TWidthCase& c : WidthCases) {
     const std::uint32_t masks[] = {c.Red, c.Green, c.Blue};
-    if (std::popcount(c.Red) == std::popcount(c.Green) &&
-        std::popcount(c.Green) == std::popcount(c.Blue))
+    if (c.BitsPerPixel > 16 || (std::popcount(c.Red) == std::popcount(c.Green) &&
+                                std::popcount(c.Green) == std::popcount(c.Blue)))
       continue;
     SCOPED_TRACE(c.Name);
     const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GreysRoundedUp(c));
