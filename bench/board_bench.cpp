@@ -32,11 +32,11 @@ void BM_HueValueAllColoursPortable(benchmark::State& state) {
 BENCHMARK(BM_HueValueAllColoursPortable)->Unit(benchmark::kMillisecond);
 
 void BM_HueValueAllColoursX87(benchmark::State& state) {
-  if (!HaveX87HuePath()) {
+  if constexpr (HaveX87HuePath) {
+    SweepAllColours<hue_x87::HueValue>(state);
+  } else {
     state.SkipWithError("no x87 path on this machine");
-    return;
   }
-  SweepAllColours<hue_x87::HueValue>(state);
 }
 BENCHMARK(BM_HueValueAllColoursX87)->Unit(benchmark::kMillisecond);
 

@@ -111,6 +111,13 @@ class TQuietMessage final : public tileplayer::TMessage {
   void Show(const std::string&) override {}
 };
 
+// Waits without time or record: the window wakes between slices of every wait,
+// and an event list of those slices would be counted in the figures.
+class TNoWaitClock final : public tileplayer::TClock {
+ public:
+  void Sleep(int) override {}
+};
+
 void ReportRunMemory(int argc, char** argv) {
   using namespace tileplayer;
   using namespace tileplayer::testing;
@@ -126,7 +133,7 @@ void ReportRunMemory(int argc, char** argv) {
     return s;
   };
   services.CreateMouse = [&] { return std::make_unique<TFakeMouse>(events); };
-  services.Clock = std::make_unique<TFakeClock>(events);
+  services.Clock = std::make_unique<TNoWaitClock>();
   services.Message = std::make_unique<TQuietMessage>();
   // The log also goes to standard output; keep the figures readable.
   std::cout.setstate(std::ios::badbit);

@@ -11,8 +11,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace tileplayer {
 
-bool HaveX87HuePath() { return true; }
-
 namespace hue_x87 {
 
 namespace {

@@ -12,9 +12,11 @@ namespace tileplayer {
 inline constexpr const char* NotFoundText = "找不到！";
 
 // Searches Board for four equal cells at the corners of a near-square rectangle,
-// largest first, and writes their columns and rows to `CornerRect`. When there is
-// none it shows NotFoundText through `Message` and leaves `CornerRect` unchanged.
-// Returns whether a rectangle was found.
+// largest first; within a size the upper top-left corner wins, then the left one,
+// and at one corner the wider rectangle beats the taller. Writes the winner's
+// columns and rows to `CornerRect`. When there is none it shows NotFoundText
+// through `Message` and leaves `CornerRect` unchanged. Returns whether a
+// rectangle was found.
 bool FindRectangle(TRect& CornerRect, TMessage& Message);
 
 // Returns the log line of a chosen rectangle: "Left Top Right Bottom".

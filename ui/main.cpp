@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "analyzer.h"
 #include "desktop_error.h"
@@ -13,24 +15,42 @@
 #include "display_check.h"
 #include "main_window.h"
 #include "qt_exit_guard.h"
+#include "quoted_name.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: tileplayer                      open the player's window\n"
-    "       tileplayer --analyze PICTURE... print what the player reads in pictures\n"
+    "       tileplayer --analyze [--at X,Y] PICTURE...\n"
+    "                                       print what the player reads in pictures;\n"
+    "                                       in one larger than 400 x 400 it finds the\n"
+    "                                       board, or takes it with its corner at X,Y\n"
     "\n"
     "Lay the window over the game so that its markers sit on the tile centres,\n"
     "then press Go. Moving the mouse during a run stops it.\n";
 
 int RunAnalyzer(int argc, char** argv) {
+  // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
+  // not survive the round trip. Taken before Qt may strip any of its options.
+  std::vector<std::string> files(argv + 2, argv + argc);
+  std::optional<tileplayer::TBoardCorner> at;
+  if (!files.empty() && files.front() == "--at") {
+    if (files.size() >= 2) at = tileplayer::ParseBoardCorner(files[1]);
+    if (!at) {
+      std::cerr << "tileplayer: --at needs the board's corner as X,Y, such as --at 120,80"
+                << (files.size() >= 2 ? "; got " + tileplayer::QuotedName(files[1]) : std::string())
+                << '\n'
+                << kUsage;
+      return 2;
+    }
+    files.erase(files.begin(), files.begin() + 2);
+  }
   QCoreApplication app(argc, argv);
-  QStringList files = QCoreApplication::arguments().mid(2);
-  if (files.isEmpty()) {
+  if (files.empty()) {
     std::cerr << "tileplayer: --analyze needs at least one picture file\n" << kUsage;
     return 2;
   }
-  return tileplayer::Analyze(files, std::cout, std::cerr);
+  return tileplayer::Analyze(files, std::cout, std::cerr, at);
 }
 
 std::string Environment(const char* name) {

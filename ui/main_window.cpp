@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <iostream>
 
+#include "attentive_clock.h"
 #include "board_types.h"
 #include "form_layout.h"
 #include "x11_window_state.h"
@@ -109,16 +111,63 @@ void TForm1::FormPaint(QPainter& painter) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A run under way ends at its next round of events; no click follows.
+  // A run under way sees this in its next wait and clicks no more; the
+  // program ends once the run has.
   CloseRequested_ = true;
   event->accept();
 }
 
+namespace {
+
+// Keeps the program from ending while a run holds it: without a window manager
+// the window is hidden during a run, so closing the not-found message closes
+// the last window shown, and an application that quits then makes every later
+// message close by itself under the run.
+class TQuitHold {
+ public:
+  TQuitHold() : QuitOnLastWindowClosed_(QGuiApplication::quitOnLastWindowClosed()) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+  }
+  ~TQuitHold() { QGuiApplication::setQuitOnLastWindowClosed(QuitOnLastWindowClosed_); }
+  TQuitHold(const TQuitHold&) = delete;
+  TQuitHold& operator=(const TQuitHold&) = delete;
+
+ private:
+  bool QuitOnLastWindowClosed_;
+};
+
+}  // namespace
+
 void TForm1::Button1Click() {
-  try {
-    PlayRun(*this, *DesktopCanvas, *Mouse_, *Services_.Clock, RunShared_);
-  } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromLocal8Bit(error.what()));
+  if (InWait_) {
+    ++GoPending_;
+    return;
+  }
+  {
+    TQuitHold hold;
+    TAttentiveClock clock(*Services_.Clock, [this] { return AttendDuringWait(); });
+    try {
+      PlayRun(*this, *DesktopCanvas, *Mouse_, clock, RunShared_);
+    } catch (const std::exception& error) {
+      ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+  }
+  if (RunShared_.Depth > 0) return;
+  // A window closed during the run, hidden or minimised, took no program down
+  // with it; now nothing holds the program any more.
+  if (CloseRequested_) {
+    QCoreApplication::quit();
+    return;
+  }
+  // Go pressed during the last waits of a run that ended before its round of
+  // events is served as if it had been queued until now.
+  if (GoPending_ > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
+}
+
+void TForm1::StartPendingRuns() {
+  while (GoPending_ > 0) {
+    --GoPending_;
+    if (!CloseRequested_) Button1Click();
   }
 }
 
@@ -159,7 +208,22 @@ void TForm1::RunEnded(bool outermost) {
   }
 }
 
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+void TForm1::ProcessMessages() {
+  QCoreApplication::processEvents();
+  // Presses of Go that came during the waits start their runs here, each in
+  // turn, as if they had been queued until now.
+  StartPendingRuns();
+}
+
+bool TForm1::AttendDuringWait() {
+  // Qt treats a close from the window manager as user input, so events are
+  // handled in full here; only a press of Go waits for the run's own round
+  // of events, so that no run starts between the clicks of a move.
+  InWait_ = true;
+  QCoreApplication::processEvents();
+  InWait_ = false;
+  return !CloseRequested_;
+}
 
 std::uint32_t* TForm1::PictureBits() {
   return reinterpret_cast<std::uint32_t*>(Image1->Picture().bits());

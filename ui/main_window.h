@@ -43,7 +43,9 @@ class TForm1 final : public QWidget, private TRunHost {
   QPushButton* Button1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
 
-  // Plays until the board is gone; returns when the run ends.
+  // Plays until the board is gone; returns when the run ends. Pressed while a
+  // run waits between its clicks, it starts its run at that run's next round
+  // of events instead.
   void Button1Click();
   // Returns the device pixels per logical pixel the layout was made for.
   qreal LayoutScale() const { return Scale_; }
@@ -64,6 +66,11 @@ class TForm1 final : public QWidget, private TRunHost {
   bool EnsureOffScreen() override;
   void RunEnded(bool outermost) override;
   void ProcessMessages() override;
+  // Handles the events of one slice of a run's wait; returns whether the run
+  // may sleep on.
+  bool AttendDuringWait();
+  // Starts a run for each press of Go put off while a run waited.
+  void StartPendingRuns();
   bool CloseRequested() const override { return CloseRequested_; }
   TPicture& Picture() override { return Image1->Canvas(); }
   std::uint32_t* PictureBits() override;
@@ -79,6 +86,8 @@ class TForm1 final : public QWidget, private TRunHost {
   qreal Scale_ = 1;
   bool CloseRequested_ = false;
   bool HiddenByRun_ = false;
+  bool InWait_ = false;
+  int GoPending_ = 0;
 };
 
 }  // namespace tileplayer

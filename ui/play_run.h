@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "board_types.h"
 #include "clock.h"
@@ -38,7 +37,8 @@ class TRunHost {
   virtual void RunEnded(bool outermost) = 0;
   // Handles every event queued now, then returns.
   virtual void ProcessMessages() = 0;
-  // Returns whether the user has closed the window.
+  // Returns whether the user has closed the window; the clock a run is given
+  // must let a close through while it waits.
   virtual bool CloseRequested() const = 0;
   // Returns the picture area's 400 x 400 picture, created on first use.
   virtual TPicture& Picture() = 0;
@@ -53,10 +53,12 @@ class TRunHost {
 
 // What runs share with each other, nested ones included.
 struct TRunShared {
-  // Where the last click of any run left the pointer.
-  std::optional<TPoint> LastClick;
   // How many runs are under way, one inside the other.
   int Depth = 0;
+  // How many runs have begun, and how many of them the user stopped with the
+  // mouse, so that a run can tell what happened inside its round of events.
+  int Begun = 0;
+  int StoppedByPointer = 0;
 };
 
 // Returns the square of the screen under a picture area whose top-left is at `origin`.
@@ -65,7 +67,11 @@ TRect CaptureRectAt(TPoint origin);
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
 
 // One run, from the press of Go until a cell reads 0, the user takes the mouse
-// back or closes the window. Errors of the screen or the mouse propagate.
+// back or closes the window. Before every click the pointer must lie where the
+// run's last click left it, or for its first click where it was when the
+// passes began; closing the not-found message sets that place anew. A close
+// seen in any wait ends the run before its next click. Errors of the screen or
+// the mouse propagate.
 void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock,
              TRunShared& Shared);
 

@@ -20,7 +20,7 @@ struct Path {
 
 std::vector<Path> AvailablePaths() {
   std::vector<Path> paths{{"portable", hue_portable::HueValue, hue_portable::ColorToHSL}};
-  if (HaveX87HuePath()) paths.push_back({"x87", hue_x87::HueValue, hue_x87::ColorToHSL});
+  if constexpr (HaveX87HuePath) paths.push_back({"x87", hue_x87::HueValue, hue_x87::ColorToHSL});
   paths.push_back({"selected", HueValue, ColorToHSL});
   return paths;
 }
@@ -119,14 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, HuePathTest, ::testing::ValuesIn(AvailablePaths(
 // Every colour: the paths agree on H, S and L bit for bit, and plain doubles
 // differ from them on exactly the colours whose product lies next to a half.
 TEST(HueExhaustive, PathsAgreeAndPlainDoublesDifferOnKnownCount) {
-  const bool haveX87 = HaveX87HuePath();
   std::int64_t plainDiffers = 0;
   std::int64_t pathsDisagree = 0;
   for (std::uint32_t color = 0; color < (1u << 24); ++color) {
     const int portable = hue_portable::HueValue(color);
     if (portable != PlainDoubleHueValue(color)) ++plainDiffers;
-    if (haveX87 && portable != hue_x87::HueValue(color)) {
-      if (++pathsDisagree <= 5) ADD_FAILURE() << "paths disagree on colour " << color;
+    if constexpr (HaveX87HuePath) {
+      if (portable != hue_x87::HueValue(color) && ++pathsDisagree <= 5) {
+        ADD_FAILURE() << "paths disagree on colour " << color;
+      }
     }
   }
   EXPECT_EQ(plainDiffers, 18587);
@@ -134,19 +135,22 @@ TEST(HueExhaustive, PathsAgreeAndPlainDoublesDifferOnKnownCount) {
 }
 
 TEST(HueExhaustive, PathsAgreeOnSaturationAndLightness) {
-  if (!HaveX87HuePath()) GTEST_SKIP() << "no x87 path on this machine";
-  std::int64_t disagree = 0;
-  // Every third colour keeps this under the sanitizers' time; the step shares
-  // no factor with the channel layout, so all channel values are visited.
-  for (std::uint32_t color = 0; color < (1u << 24); color += 3) {
-    double h1, s1, l1, h2, s2, l2;
-    hue_portable::ColorToHSL(color, h1, s1, l1);
-    hue_x87::ColorToHSL(color, h2, s2, l2);
-    if (h1 != h2 || s1 != s2 || l1 != l2) {
-      if (++disagree <= 5) ADD_FAILURE() << "HSL differs on colour " << color;
+  if constexpr (!HaveX87HuePath) {
+    GTEST_SKIP() << "no x87 path on this machine";
+  } else {
+    std::int64_t disagree = 0;
+    // Every third colour keeps this under the sanitizers' time; the step shares
+    // no factor with the channel layout, so all channel values are visited.
+    for (std::uint32_t color = 0; color < (1u << 24); color += 3) {
+      double h1, s1, l1, h2, s2, l2;
+      hue_portable::ColorToHSL(color, h1, s1, l1);
+      hue_x87::ColorToHSL(color, h2, s2, l2);
+      if (h1 != h2 || s1 != s2 || l1 != l2) {
+        if (++disagree <= 5) ADD_FAILURE() << "HSL differs on colour " << color;
+      }
     }
+    EXPECT_EQ(disagree, 0);
   }
-  EXPECT_EQ(disagree, 0);
 }
 
 }  // namespace

@@ -1,9 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "board_fixtures.h"
 #include "rectangle_finder.h"
 
 namespace tileplayer {
+
+// Failures name a rectangle by its four numbers rather than its bytes.
+void PrintTo(const TRect& r, std::ostream* os) { *os << CornerRectLine(r); }
+
 namespace {
 
 using testing::FillBoard;
@@ -47,10 +60,12 @@ const LoneRectangle kLoneRectangles[] = {
     {"one column, one row", {5, 5, 6, 6}, true},
     {"bottom-right square", {9, 9, 10, 10}, true},
     {"eight columns, nine rows at the left", {1, 1, 9, 10}, true},
-    {"eight columns, nine rows at the right edge", {2, 1, 10, 10}, false},
+    {"eight columns, nine rows at the right edge", {2, 1, 10, 10}, true},
     {"four columns, one row: too flat", {2, 3, 6, 4}, false},
     {"one column, three rows: too tall", {4, 2, 5, 5}, false},
-    {"one column, two rows at the right edge", {9, 1, 10, 3}, false},
+    {"one column, two rows at the right edge", {9, 1, 10, 3}, true},
+    {"one column, two rows at the bottom right", {9, 8, 10, 10}, true},
+    {"two columns, one row at the bottom right", {8, 9, 10, 10}, true},
 };
 
 TEST_F(FindRectangleTest, LoneRectangles) {
@@ -103,6 +118,164 @@ TEST_F(FindRectangleTest, NoRectangleKeepsCornerRectAndShowsMessageOnce) {
   EXPECT_EQ(CornerRect, Earlier);
   ASSERT_EQ(Message.Shown.size(), 1u);
   EXPECT_EQ(Message.Shown[0], NotFoundText);
+}
+
+// The search order written out plainly, to hold the finder against.
+
+// The sizes as (long span, short span), largest first.
+constexpr std::pair<int, int> kSizes[] = {{9, 9}, {9, 8}, {8, 8}, {8, 7}, {7, 7}, {7, 6},
+                                          {6, 6}, {6, 5}, {5, 5}, {5, 4}, {4, 4}, {4, 3},
+                                          {3, 3}, {3, 2}, {2, 2}, {2, 1}, {1, 1}};
+
+// Where a rectangle stands in the search: its size, the top row and then the left
+// column of its top-left corner, then wider or square (0) before taller (1).
+using TOrderKey = std::tuple<long, int, int, int>;
+
+std::optional<TOrderKey> OrderKey(const TRect& r) {
+  const int width = r.Right - r.Left;
+  const int height = r.Bottom - r.Top;
+  const std::pair<int, int> spans{std::max(width, height), std::min(width, height)};
+  const auto size = std::find(std::begin(kSizes), std::end(kSizes), spans);
+  if (size == std::end(kSizes)) return std::nullopt;  // not near-square: never taken
+  return TOrderKey{size - std::begin(kSizes), r.Top, r.Left, width < height ? 1 : 0};
+}
+
+struct TCandidate {
+  TOrderKey Key;
+  TRect Corners;
+};
+
+// Every rectangle on the board that the search may take, in search order.
+const std::vector<TCandidate>& Candidates() {
+  static const std::vector<TCandidate> all = [] {
+    std::vector<TCandidate> list;
+    for (int left = 1; left <= GridSize; ++left)
+      for (int right = left + 1; right <= GridSize; ++right)
+        for (int top = 1; top <= GridSize; ++top)
+          for (int bottom = top + 1; bottom <= GridSize; ++bottom) {
+            const TRect r{left, top, right, bottom};
+            if (const auto key = OrderKey(r)) list.push_back({*key, r});
+          }
+    std::sort(list.begin(), list.end(),
+              [](const TCandidate& a, const TCandidate& b) { return a.Key < b.Key; });
+    return list;
+  }();
+  return all;
+}
+
+bool CornersMatch(const TRect& r) {
+  const std::uint8_t v = Board(r.Left, r.Top);
+  return Board(r.Right, r.Top) == v && Board(r.Left, r.Bottom) == v &&
+         Board(r.Right, r.Bottom) == v;
+}
+
+std::optional<TRect> ReferenceFind() {
+  for (const auto& c : Candidates())
+    if (CornersMatch(c.Corners)) return c.Corners;
+  return std::nullopt;
+}
+
+// The order the finder used to search in: shape two only at shape one's positions.
+std::optional<TRect> PreviousFind() {
+  for (const auto& [LongSpan, ShortSpan] : kSizes)
+    for (int I = 1; I <= GridSize - ShortSpan; ++I)
+      for (int J = 1; J <= GridSize - LongSpan; ++J) {
+        const TRect wide{J, I, J + LongSpan, I + ShortSpan};
+        const TRect tall{J, I, J + ShortSpan, I + LongSpan};
+        if (CornersMatch(wide)) return wide;
+        if (I + LongSpan <= GridSize && CornersMatch(tall)) return tall;
+      }
+  return std::nullopt;
+}
+
+// Boards of every kind the search meets: a few colours in random cells, which
+// end the search at a large size, and boards of distinct cells with a few
+// rectangles of any shape laid on them, which end it late or not at all.
+class TRandomBoards {
+ public:
+  void Next() {
+    if (Random_() % 2 == 0) {
+      const int colours = 2 + static_cast<int>(Random_() % 60);
+      for (auto& cell : Board.Cells) cell = static_cast<std::uint8_t>(1 + Random_() % colours);
+      return;
+    }
+    FillBoardWithoutRectangles();
+    const int rectangles = 1 + static_cast<int>(Random_() % 4);
+    for (int i = 0; i < rectangles; ++i) {
+      const auto [left, right] = TwoCells();
+      const auto [top, bottom] = TwoCells();
+      PlaceCorners(left, top, right, bottom, static_cast<std::uint8_t>(150 + Random_() % 3));
+    }
+  }
+
+ private:
+  std::pair<int, int> TwoCells() {
+    const int a = 1 + static_cast<int>(Random_() % (GridSize - 1));
+    const int b = a + 1 + static_cast<int>(Random_() % (GridSize - a));
+    return {a, b};
+  }
+  std::mt19937 Random_{20240608};
+};
+
+constexpr int kRandomBoards = 20000;
+
+TEST_F(FindRectangleTest, EveryNearSquareRectangleIsFoundWhereverItLies) {
+  for (int left = 1; left <= GridSize; ++left)
+    for (int right = left + 1; right <= GridSize; ++right)
+      for (int top = 1; top <= GridSize; ++top)
+        for (int bottom = top + 1; bottom <= GridSize; ++bottom) {
+          const TRect corners{left, top, right, bottom};
+          const bool nearSquare = std::abs((right - left) - (bottom - top)) <= 1;
+          FillBoardWithoutRectangles();
+          PlaceCorners(left, top, right, bottom);
+          CornerRect = Earlier;
+          EXPECT_EQ(FindRectangle(CornerRect, Message), nearSquare) << CornerRectLine(corners);
+          EXPECT_EQ(CornerRect, nearSquare ? corners : Earlier) << CornerRectLine(corners);
+        }
+}
+
+TEST_F(FindRectangleTest, RandomBoardsGiveTheFirstMatchInSearchOrder) {
+  TRandomBoards boards;
+  int found = 0;
+  for (int i = 0; i < kRandomBoards; ++i) {
+    boards.Next();
+    const auto expected = ReferenceFind();
+    CornerRect = Earlier;
+    Message.Shown.clear();
+    ASSERT_EQ(FindRectangle(CornerRect, Message), expected.has_value()) << "board " << i;
+    ASSERT_EQ(CornerRect, expected.value_or(Earlier)) << "board " << i;
+    ASSERT_EQ(Message.Shown.size(), expected ? 0u : 1u) << "board " << i;
+    found += expected.has_value();
+  }
+  // Both outcomes must be common, or the boards prove little.
+  EXPECT_GT(found, kRandomBoards / 4);
+  EXPECT_LT(found, kRandomBoards * 3 / 4);
+}
+
+TEST_F(FindRectangleTest, PreviousFindsStandWhereNothingEarlierMatches) {
+  TRandomBoards boards;
+  int kept = 0;
+  int overtaken = 0;
+  for (int i = 0; i < kRandomBoards; ++i) {
+    boards.Next();
+    const auto previous = PreviousFind();
+    if (!previous) continue;
+    const TOrderKey previousKey = *OrderKey(*previous);
+    const bool earlierMatch = std::any_of(
+        Candidates().begin(), Candidates().end(),
+        [&](const TCandidate& c) { return c.Key < previousKey && CornersMatch(c.Corners); });
+    ASSERT_TRUE(FindRectangle(CornerRect, Message)) << "board " << i;
+    if (earlierMatch) {
+      ++overtaken;
+      ASSERT_LT(*OrderKey(CornerRect), previousKey) << "board " << i;
+    } else {
+      ++kept;
+      ASSERT_EQ(CornerRect, *previous) << "board " << i;
+    }
+  }
+  EXPECT_TRUE(Message.Shown.empty());
+  EXPECT_GT(kept, kRandomBoards / 10);
+  EXPECT_GT(overtaken, 0);
 }
 
 TEST(CornerRectLine, FourNumbersSeparatedByBlanks) {

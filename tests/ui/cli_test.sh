@@ -51,6 +51,82 @@ out=$(env -u DISPLAY "$player" --analyze "$dir/blue.png"); status=$?
 [ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "analyzer verdict: $out"
 [ "$(printf '%s\n' "$out" | head -n 1)" = " 67 67 67 67 67 67 67 67 67 67" ] || fail "analyzer row: $out"
 
+# Bad files: each gets exactly one line of ours on standard error, whatever the
+# decoders have to say, and the files after them are still read.
+analyze_one_bad() {
+  local label=$1 expected=$2; shift 2
+  local out err status
+  out=$(timeout 20 env -u DISPLAY "$player" --analyze "$@" "$dir/blue.png" 2>"$dir/err"); status=$?
+  err=$(cat "$dir/err")
+  [ "$status" -eq 1 ] || fail "$label: exit status $status, expected 1"
+  [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$label: expected one line on stderr, got: $err"
+  case "$err" in "tileplayer: "*"$expected"*) ;; *) fail "$label: expected '$expected': $err" ;; esac
+  [ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "$label: the next file was not read"
+  printf '%s\n' "$err"
+}
+mkfifo "$dir/fifo.png"
+analyze_one_bad "fifo" "not a regular file" "$dir/fifo.png"
+mkdir "$dir/folder.png"
+analyze_one_bad "directory" "is a directory" "$dir/folder.png"
+head -c 150 "$dir/blue.png" >"$dir/cut.png"
+analyze_one_bad "truncated PNG" "cannot read '$dir/cut.png'" "$dir/cut.png"
+
+# Whole screenshots of the game: the board is searched for and its corner comes
+# first; --at reads it at a corner given instead, in every picture named.
+shots=$(cd "$(dirname "$0")/../board/screenshots" && pwd)
+out=$(env -u DISPLAY "$player" --analyze "$shots/desktop_black_wm.png" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "screenshot: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "board at 163 97" ] || fail "screenshot: $out"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 12 ] || fail "screenshot: expected 12 lines: $out"
+at_out=$(env -u DISPLAY "$player" --analyze --at 163,97 "$shots/desktop_black_wm.png")
+[ "$at_out" = "$out" ] || fail "--at the found corner reads otherwise: $at_out"
+out=$(env -u DISPLAY "$player" --analyze --at 20,40 "$shots/two_games.png" "$shots/desktop_black_wm.png")
+[ "$(printf '%s\n' "$out" | grep -c '^board at 20 40$')" -eq 2 ] || fail "--at for every picture: $out"
+env -u DISPLAY "$player" --analyze "$dir/blue.png" >"$dir/plain.out"
+env -u DISPLAY "$player" --analyze --at 0,0 "$dir/blue.png" >"$dir/at.out"
+cmp -s "$dir/plain.out" "$dir/at.out" || fail "--at 0,0 changes the output of a 400 x 400 picture"
+analyze_one_bad "two games" "more than one board in '$shots/two_games.png'" "$shots/two_games.png"
+analyze_one_bad "finished game" "no board found in '$shots/game_over_screen.png'" \
+  "$shots/game_over_screen.png"
+
+# A corner that is not X,Y is a usage error; nothing is read.
+bad_at() {
+  local label=$1 expected=$2; shift 2
+  local out status
+  out=$(env -u DISPLAY "$player" --analyze "$@" 2>"$dir/err"); status=$?
+  [ "$status" -eq 2 ] || fail "$label: exit status $status, expected 2"
+  [ -z "$out" ] || fail "$label: printed $out"
+  case "$(head -n 1 "$dir/err")" in "tileplayer: "*"$expected"*) ;; *) fail "$label: $(cat "$dir/err")" ;; esac
+  grep -q -- '--at X,Y' "$dir/err" || fail "$label: no usage text"
+}
+bad_at "--at alone" "--at needs" --at
+bad_at "--at with one number" "got '3'" --at 3 "$dir/blue.png"
+bad_at "--at with a sign" "got '-3,4'" --at -3,4 "$dir/blue.png"
+bad_at "--at with a blank" "got '3, 4'" --at "3, 4" "$dir/blue.png"
+bad_at "--at and no files" "needs at least one picture" --at 3,4
+
+# A name with a newline stays on its line, quoted so that a shell reads it back.
+newline_name=$(printf '%s/two\nlines.png' "$dir")
+printf 'not a picture' >"$newline_name"
+analyze_one_bad "newline in the name" "cannot read \$'" "$newline_name"
+quoted=$(sed -n "s/^tileplayer: cannot read \(.*\): [^:]*$/\1/p" "$dir/err")
+eval "unquoted=$quoted"
+[ "$unquoted" = "$newline_name" ] || fail "the quoted name does not read back: $quoted"
+
+# A name that is not UTF-8 is opened as given.
+latin1_name=$(printf '%s/caf\351.png' "$dir")
+cp "$dir/blue.png" "$latin1_name"
+out=$(env -u DISPLAY "$player" --analyze "$latin1_name" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "Latin-1 name: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | tail -n 1)" = "1 1 10 10" ] || fail "Latin-1 name: $out"
+
+# Output that cannot be written fails, with one line.
+env -u DISPLAY "$player" --analyze "$dir/blue.png" "$dir/blue.png" >/dev/full 2>"$dir/err"
+status=$?
+[ "$status" -ne 0 ] || fail "output to /dev/full: exit status 0"
+[ "$(wc -l <"$dir/err")" -eq 1 ] || fail "output to /dev/full: expected one line, got: $(cat "$dir/err")"
+cat "$dir/err"
+
 env -u DISPLAY "$player" --analyze >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--analyze without files should exit 2"
 env -u DISPLAY "$player" --bogus >/dev/null 2>&1

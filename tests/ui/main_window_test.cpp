@@ -39,7 +39,9 @@ class MainWindowTest : public ::testing::Test {
       Mouse = mouse.get();
       return mouse;
     };
-    services.Clock = std::make_unique<TFakeClock>(Events);
+    auto clock = std::make_unique<TFakeClock>(Events);
+    Clock = clock.get();
+    services.Clock = std::move(clock);
     auto message = std::make_unique<TRecordingMessage>();
     Message = message.get();
     services.Message = std::move(message);
@@ -65,6 +67,7 @@ class MainWindowTest : public ::testing::Test {
   TEvents Events;
   TFakeScreen* Screen = nullptr;
   TFakeMouse* Mouse = nullptr;
+  TFakeClock* Clock = nullptr;
   TRecordingMessage* Message = nullptr;
   std::unique_ptr<TForm1> Form;
 };
@@ -172,12 +175,48 @@ TEST_F(MainWindowTest, DesktopCanvasLivesAsLongAsTheWindow) {
 
 TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsItsClicks) {
   Screen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
-  // The close arrives with the first round of events.
+  // The close is queued before Go: the run sees it in its first wait.
   QMetaObject::invokeMethod(
       Form.get(), [this] { Form->close(); }, Qt::QueuedConnection);
   Form->Button1->click();
-  EXPECT_EQ(Mouse->Clicks.size(), 4u);
+  EXPECT_TRUE(Mouse->Clicks.empty());
+  EXPECT_TRUE(Screen->Copied.empty());
+}
+
+TEST_F(MainWindowTest, GoPressedDuringAWaitStartsItsRunOnlyAfterTheMove) {
+  // Outer pass, the nested run's two passes, the outer's last pass.
+  const TColor blue = MakeColor(0, 0, 255);
+  Screen->Boards = {Uniform(blue), Uniform(blue)};
+  // Handled in the first wait, long before the first click.
+  QMetaObject::invokeMethod(
+      Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
+  Form->Button1->click();
+  TEvents seen;
+  for (const std::string& event : Events) {
+    if (event == "capture" || event.rfind("click ", 0) == 0) seen.push_back(event.substr(0, 5));
+  }
+  EXPECT_EQ(seen, (TEvents{"captu", "click", "click", "click", "click", "captu", "click", "click",
+                           "click", "click", "captu", "captu"}));
+}
+
+TEST_F(MainWindowTest, GoPressedDuringTheWaitsOfAStoppedRunStartsARunAfterIt) {
+  Screen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
+  // The user brings the window back during the gap after the first click and
+  // presses Go; the run sees the pointer gone before its second click.
+  bool pressed = false;
+  Clock->DuringSleep = [&](int) {
+    if (pressed || Mouse->Clicks.size() != 1) return;
+    pressed = true;
+    Mouse->UserMovesTo({1000, 150});
+    QMetaObject::invokeMethod(
+        Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
+  };
+  Form->Button1->click();
+  EXPECT_EQ(Mouse->Clicks.size(), 1u);
   EXPECT_EQ(Screen->Copied.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_EQ(Mouse->Clicks.size(), 5u);
+  EXPECT_EQ(Screen->Copied.size(), 3u);
 }
 
 TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {

@@ -4,18 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "board_grid.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "run_fakes.h"
 #include "x11_window_state.h"
+#include "xtest_mouse.h"
 
 // Xlib comes after Qt: its macros clash with Qt names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// X.h names a mouse button as the window names its Go button.
+#undef Button1
 
 namespace tileplayer {
 namespace {
@@ -35,6 +46,8 @@ class TBoardWindow final : public QWidget {
     setFixedSize(400, 400);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_PaintOnScreen);
+    // It stands for the game, another program's window, which keeps no player running.
+    setAttribute(Qt::WA_QuitOnClose, false);
   }
   std::vector<QPoint> Clicks;
 
@@ -42,6 +55,32 @@ class TBoardWindow final : public QWidget {
     XSetWindowBackground(QtDisplay(), static_cast<Window>(winId()), rgb);
     XClearWindow(QtDisplay(), static_cast<Window>(winId()));
     XSync(QtDisplay(), False);
+  }
+
+  // Shows every cell in a hue of its own, a board with no rectangle on it.
+  void ShowNoRectangle() {
+    Display* display = QtDisplay();
+    const auto window = static_cast<Window>(winId());
+    const testing::TBoardColours colours = testing::NoRectangle();
+    std::vector<std::uint32_t> pixels(400 * 400);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x)
+        pixels[y * 400 + x] =
+            ArgbFromColor(colours(std::min(x / 39 + 1, GridSize), std::min(y / 39 + 1, GridSize)));
+    const int screen = DefaultScreen(display);
+    XImage* image =
+        XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                     ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), 400, 400, 32, 0);
+    const Pixmap pixmap = XCreatePixmap(display, window, 400, 400, DefaultDepth(display, screen));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, 400, 400);
+    XFreeGC(display, gc);
+    image->data = nullptr;  // the pixels belong to the vector
+    XDestroyImage(image);
+    XSetWindowBackgroundPixmap(display, window, pixmap);
+    XFreePixmap(display, pixmap);
+    XClearWindow(display, window);
+    XSync(display, False);
   }
 
  protected:
@@ -54,8 +93,8 @@ class TBoardWindow final : public QWidget {
 };
 
 template <typename Condition>
-bool WaitFor(Condition condition) {
-  for (int i = 0; i < 300; ++i) {
+bool WaitFor(Condition condition, int tries = 300) {
+  for (int i = 0; i < tries; ++i) {
     QApplication::processEvents();
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -63,57 +102,262 @@ bool WaitFor(Condition condition) {
   return false;
 }
 
-TEST(RealRun, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
-  Board = TBoard{};
-  TForm1 form(MakeDesktopServices());
-  form.show();
-  ASSERT_TRUE(WaitFor([&] { return IsShownByServer(form).value_or(false); }));
-  const QPoint imageOrigin = *ClientOriginOnScreen(form);
-
-  // Put the board exactly under the picture area, as the user lines it up.
-  TBoardWindow board;
-  board.move(imageOrigin);
-  board.show();
-  ASSERT_TRUE(WaitFor([&] { return IsShownByServer(board).value_or(false); }));
-  board.ShowColour(0x0000FF);
-  for (int attempt = 0; attempt < 5 && ClientOriginOnScreen(board) != imageOrigin; ++attempt) {
-    board.move(board.pos() + imageOrigin - *ClientOriginOnScreen(board));
-    WaitFor([&] { return ClientOriginOnScreen(board) == imageOrigin; });
+// A hand on the mouse and the window that acts from a thread of its own, on a
+// connection of its own, while the run keeps the program's thread busy: once
+// the pointer has reached `where` (the first click of a move has landed), it
+// lets that click finish, then does `act`.
+class TWatchingHand {
+ public:
+  TWatchingHand(QPoint where, std::function<void(Display*)> act)
+      : Thread_([this, where, act = std::move(act)] {
+          Display* display = XOpenDisplay(nullptr);
+          if (!display) return;
+          while (!Quit_) {
+            Window root = 0;
+            Window child = 0;
+            int x = 0;
+            int y = 0;
+            int wx = 0;
+            int wy = 0;
+            unsigned buttons = 0;
+            XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy,
+                          &buttons);
+            if (QPoint(x, y) == where) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              act(display);
+              XSync(display, False);
+              Acted_ = true;
+              break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          XCloseDisplay(display);
+        }) {}
+  ~TWatchingHand() {
+    Quit_ = true;
+    Thread_.join();
   }
-  ASSERT_EQ(ClientOriginOnScreen(board), imageOrigin);
-  form.raise();
-  form.activateWindow();
-  ASSERT_TRUE(WaitFor([] { return true; }));
+  bool Acted() const { return Acted_; }
 
-  form.Button1Click();
+ private:
+  std::atomic<bool> Quit_{false};
+  std::atomic<bool> Acted_{false};
+  std::thread Thread_;
+};
+
+// What a window manager sends when the user closes a window.
+void SendClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+bool HaveWindowManager() { return qEnvironmentVariableIsSet("TILEPLAYER_TEST_WM"); }
+
+// The player's window and a board exactly under its picture area, as the user
+// lines them up, on a real X server.
+class RealRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Board = TBoard{};
+    Form = std::make_unique<TForm1>(MakeDesktopServices());
+    Form->show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*Form).value_or(false); }));
+    ImageOrigin = *ClientOriginOnScreen(*Form);
+    BoardWindow.move(ImageOrigin);
+    BoardWindow.show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(BoardWindow).value_or(false); }));
+    BoardWindow.ShowColour(0x0000FF);
+    for (int attempt = 0; attempt < 5 && ClientOriginOnScreen(BoardWindow) != ImageOrigin;
+         ++attempt) {
+      BoardWindow.move(BoardWindow.pos() + ImageOrigin - *ClientOriginOnScreen(BoardWindow));
+      WaitFor([&] { return ClientOriginOnScreen(BoardWindow) == ImageOrigin; });
+    }
+    ASSERT_EQ(ClientOriginOnScreen(BoardWindow), ImageOrigin);
+    Form->raise();
+    Form->activateWindow();
+    ASSERT_TRUE(WaitFor([] { return true; }));
+  }
+
+  // Brings the window back after a run, as the user does from the task bar,
+  // and waits until it lies where it was.
+  void BringBack() {
+    if (HaveWindowManager()) {
+      Display* display = QtDisplay();
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = static_cast<Window>(Form->winId());
+      event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = 2;  // asked for by a task bar
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, DefaultRootWindow(display), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      XFlush(display);
+    }
+    ASSERT_TRUE(WaitFor([&] {
+      return IsShownByServer(*Form).value_or(false) && ClientOriginOnScreen(*Form) == ImageOrigin;
+    }));
+    ASSERT_TRUE(WaitFor([] { return true; }, 20));
+  }
+
+  // Where the pointer goes to press Go.
+  QPoint GoOnScreen() const {
+    return *ClientOriginOnScreen(*Form) + Form->Button1->geometry().center();
+  }
+  // Where the first click of a move on the whole board lands.
+  QPoint FirstCorner() const { return ImageOrigin + QPoint(19, 19); }
+
+  QStringList LogLines() const { return Form->Memo1->toPlainText().split('\n'); }
+
+  std::unique_ptr<TForm1> Form;
+  TBoardWindow BoardWindow;
+  QPoint ImageOrigin;
+  // The user's own hand on the mouse.
+  TXTestMouse Hand;
+};
+
+TEST_F(RealRun, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
+  Form->Button1Click();
 
   const std::vector<QPoint> corners{{19, 19}, {370, 19}, {19, 370}, {370, 370}};
-  EXPECT_EQ(board.Clicks, corners);
-  const QStringList lines = form.Memo1->toPlainText().split('\n');
-  ASSERT_EQ(lines.size(), 21) << form.Memo1->toPlainText().toStdString();
+  EXPECT_EQ(BoardWindow.Clicks, corners);
+  const QStringList lines = LogLines();
+  ASSERT_EQ(lines.size(), 21) << Form->Memo1->toPlainText().toStdString();
   EXPECT_EQ(lines[0], " 67 67 67 67 67 67 67 67 67 67");
   EXPECT_EQ(lines[10], "1 1 10 10");
   EXPECT_EQ(lines[20], " 0 0 0 0 0 0 0 0 0 0");
   // The captured picture is the board's, with the sampled pixels whitened.
-  const QImage& picture = form.Image1->Picture();
+  const QImage& picture = Form->Image1->Picture();
   EXPECT_EQ(picture.pixel(19, 19), 0xFFFFFFFFu);
   EXPECT_EQ(picture.pixel(20, 19), 0xFFA0A0A0u);
 
   // With a window manager the window stays minimised; without one it was
   // hidden for the run and comes back.
   QApplication::processEvents();
-  const bool haveWindowManager = qEnvironmentVariableIsSet("TILEPLAYER_TEST_WM");
-  if (haveWindowManager) {
-    EXPECT_TRUE(WaitFor([&] { return !IsShownByServer(form).value_or(true); }));
+  if (HaveWindowManager()) {
+    EXPECT_TRUE(WaitFor([&] { return !IsShownByServer(*Form).value_or(true); }));
   } else {
-    EXPECT_TRUE(WaitFor([&] { return IsShownByServer(form).value_or(false); }));
+    EXPECT_TRUE(WaitFor([&] { return IsShownByServer(*Form).value_or(false); }));
   }
+}
+
+TEST_F(RealRun, PlaysTwoGamesInOneSessionEachStartedByARealClickOnGo) {
+  for (int game = 1; game <= 2; ++game) {
+    SCOPED_TRACE("game " + std::to_string(game));
+    BoardWindow.Clicks.clear();
+    BoardWindow.ShowColour(0x0000FF);
+    // The press is handled, and the whole run played, inside the wait.
+    Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+    EXPECT_TRUE(WaitFor([&] { return BoardWindow.Clicks.size() >= 4; }));
+    EXPECT_EQ(BoardWindow.Clicks.size(), 4u);
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 21 * game) << Form->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(lines.back(), " 0 0 0 0 0 0 0 0 0 0");
+    BringBack();
+  }
+}
+
+TEST_F(RealRun, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
+  const QPoint away = ImageOrigin + QPoint(600, 300);
+  TWatchingHand hand(FirstCorner(), [away](Display* display) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), away.x(), away.y(), CurrentTime);
+  });
+  Form->Button1Click();
+  EXPECT_TRUE(hand.Acted());
+  WaitFor([] { return false; }, 50);
+  EXPECT_EQ(BoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
+  EXPECT_EQ(LogLines().back(), PointerMovedText);
+}
+
+// How the program's event loop came to an end.
+enum class TLoopEnd { Done, ByItself, Watchdog };
+
+// Runs the program's own event loop, as the user meets it, until `done` says so,
+// the program quits by itself, or a minute has passed; `step` runs every 50 ms
+// inside whatever loop runs, the run's waits and messages included.
+TLoopEnd RunProgram(const std::function<void()>& step, const std::function<bool()>& done) {
+  TLoopEnd end = TLoopEnd::ByItself;
+  QTimer steps;
+  QObject::connect(&steps, &QTimer::timeout, [&] {
+    step();
+    if (end == TLoopEnd::ByItself && done()) {
+      end = TLoopEnd::Done;
+      QApplication::quit();
+    }
+  });
+  steps.start(50);
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    end = TLoopEnd::Watchdog;
+    QApplication::quit();
+  });
+  watchdog.start(60000);
+  QApplication::exec();
+  return end;
+}
+
+TEST_F(RealRun, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
+  BoardWindow.ShowNoRectangle();
+  Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+  // Two boxes, each answered with a click on OK after a second; then the board
+  // has a rectangle, and the run plays it out.
+  int boxesAnswered = 0;
+  bool boxClosedByItself = false;
+  QMessageBox* box = nullptr;
+  std::chrono::steady_clock::time_point shownAt;
+  const auto step = [&] {
+    auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box && modal != box) {
+      boxClosedByItself = true;
+      box = nullptr;
+    }
+    if (!box && modal && IsShownByServer(*modal).value_or(false) && boxesAnswered < 2) {
+      box = modal;
+      shownAt = std::chrono::steady_clock::now();
+    }
+    if (box && std::chrono::steady_clock::now() - shownAt > std::chrono::seconds(1)) {
+      if (++boxesAnswered == 2) BoardWindow.ShowColour(0x0000FF);
+      const QPoint ok = *ClientOriginOnScreen(*box) +
+                        box->button(QMessageBox::Ok)->mapTo(box, QPoint(0, 0)) +
+                        box->button(QMessageBox::Ok)->rect().center();
+      box = nullptr;
+      Hand.ClickAt(ok.x(), ok.y());
+    }
+    // Whatever went wrong, the board turns grey in the end so that the run ends.
+    if (boxClosedByItself) BoardWindow.ShowColour(0xA0A0A0);
+  };
+  EXPECT_EQ(RunProgram(step, [&] { return BoardWindow.Clicks.size() >= 4; }), TLoopEnd::Done)
+      << "the program quit under the run";
+  EXPECT_FALSE(boxClosedByItself);
+  EXPECT_EQ(boxesAnswered, 2);
+  EXPECT_EQ(BoardWindow.Clicks.size(), 4u);
+  EXPECT_FALSE(LogLines().contains(PointerMovedText));
+}
+
+TEST_F(RealRun, CloseDuringAMoveStopsItsClicksAndEndsTheProgramAfterTheRun) {
+  const auto window = static_cast<Window>(Form->winId());
+  TWatchingHand hand(FirstCorner(), [window](Display* display) { SendClose(display, window); });
+  Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+  EXPECT_EQ(RunProgram([] {}, [] { return false; }), TLoopEnd::ByItself);
+  EXPECT_TRUE(hand.Acted());
+  WaitFor([] { return false; }, 50);
+  EXPECT_EQ(BoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
+  EXPECT_FALSE(IsShownByServer(*Form).value_or(false));
 }
 
 }  // namespace
 }  // namespace tileplayer
 
 int main(int argc, char** argv) {
+  // The watching hand talks to the server from a thread of its own.
+  XInitThreads();
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -76,15 +76,18 @@ class TFakeMouse final : public TMouse {
  public:
   explicit TFakeMouse(TEvents& events) : Events_(events) {}
   std::vector<TPoint> Clicks;
-  // When set, the pointer is reported here instead of at the last click.
-  std::optional<TPoint> MovedByUser;
 
+  // The user moves the pointer; the next synthetic click moves it again.
+  void UserMovesTo(TPoint where) {
+    Position_ = where;
+    Events_.push_back("user moves to " + std::to_string(where.X) + " " + std::to_string(where.Y));
+  }
   void ClickAt(int X, int Y) override {
     Clicks.push_back({X, Y});
     Position_ = {X, Y};
     Events_.push_back("click " + std::to_string(X) + " " + std::to_string(Y));
   }
-  TPoint CursorPos() override { return MovedByUser.value_or(Position_); }
+  TPoint CursorPos() override { return Position_; }
 
  private:
   TEvents& Events_;
@@ -94,12 +97,19 @@ class TFakeMouse final : public TMouse {
 class TFakeClock final : public TClock {
  public:
   explicit TFakeClock(TEvents& events) : Events_(events) {}
+  // Runs inside each wait, with the wait's number from 1 on, as whatever the
+  // user does while the run sleeps.
+  std::function<void(int)> DuringSleep;
+
   void Sleep(int milliseconds) override {
     Events_.push_back("sleep " + std::to_string(milliseconds));
+    ++Sleeps_;
+    if (DuringSleep) DuringSleep(Sleeps_);
   }
 
  private:
   TEvents& Events_;
+  int Sleeps_ = 0;
 };
 
 class TFakeHost final : public TRunHost, public TLog, public TMessage {
@@ -113,6 +123,8 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   std::function<void()> DuringMessages;
   // The user closes the window while the not-found message is up.
   bool CloseDuringMessage = false;
+  // Runs while the not-found message is up, as the user's hand on the mouse.
+  std::function<void()> DuringMessage;
 
   TPoint ImageScreenOrigin() override { return Origin; }
   void Minimise() override { Events_.push_back("minimise"); }
@@ -145,6 +157,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
     Messages.push_back(text);
     Events_.push_back("message " + text);
     if (CloseDuringMessage) Closed = true;
+    if (DuringMessage) DuringMessage();
   }
 
  private:

@@ -1,0 +1,46 @@
+// Finds the 10 x 10 board in a picture of the whole screen.
+#pragma once
+
+#include <cstdint>
+
+namespace tileplayer {
+
+// Read-only rows of 0xFFRRGGBB pixels, as a screen capture fills them; the top
+// byte is ignored.
+struct TPixelView {
+  const std::uint32_t* Pixels = nullptr;  // the top-left pixel
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;  // pixels from the start of one row to the start of the next
+};
+
+// Whether a picture holds exactly one board.
+enum class TLocateStatus { Found, None, Ambiguous };
+
+// The outcome of a search; X and Y are the board's top-left corner when Found and
+// 0 otherwise.
+struct TBoardLocation {
+  TLocateStatus Status = TLocateStatus::None;
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TBoardLocation&) const = default;
+};
+
+// Smallest and largest side of a tile, in pixels.
+inline constexpr int SmallestTile = 25;
+inline constexpr int LargestTile = 39;
+
+// Returns the pixel a tile of side `side` starting at `start` is centred on, on
+// one axis: the middle pixel, or for an even side the later of the two middle
+// pixels, so that a tile drawn from its centre c at c - side / 2 is centred on c.
+constexpr int TileCentreOf(int start, int side) { return start + side / 2; }
+
+// Searches `picture` for the corners of 400 x 400 squares wholly inside it whose
+// 100 sample points each sit exactly on the centre of a tile - a solid square of
+// one colour with a hue value other than 0, SmallestTile to LargestTile pixels a
+// side, set off from its surroundings by other colours except where tiles of
+// side 39 touch - and reports the one corner, that there is none, or that there
+// are several.
+TBoardLocation LocateBoard(const TPixelView& picture);
+
+}  // namespace tileplayer

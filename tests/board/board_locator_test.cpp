@@ -1,0 +1,365 @@
+#include "board_locator.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board_geometry.h"
+#include "desktop_painter.h"
+#include "palette.h"
+
+namespace tileplayer {
+
+void PrintTo(const TBoardLocation& location, std::ostream* out) {
+  switch (location.Status) {
+    case TLocateStatus::Found:
+      *out << "board at " << location.X << ' ' << location.Y;
+      return;
+    case TLocateStatus::None:
+      *out << "no board";
+      return;
+    case TLocateStatus::Ambiguous:
+      *out << "more than one board";
+      return;
+  }
+}
+
+namespace {
+
+using namespace testing;
+
+TBoardLocation FoundAt(int x, int y) { return {TLocateStatus::Found, x, y}; }
+const TBoardLocation NoBoard{TLocateStatus::None, 0, 0};
+const TBoardLocation SeveralBoards{TLocateStatus::Ambiguous, 0, 0};
+
+constexpr int Board = CaptureSize;
+const std::uint32_t Orange = Argb(tilegame::TileColours[0]);
+const std::uint32_t Blue = Argb(tilegame::TileColours[2]);
+const std::uint32_t Grey = Argb(tilegame::GameOverGrey);
+
+TBoardLook DemoLook(std::uint32_t seed, int colours = 5) {
+  return {tilegame::TileSide, Argb(tilegame::BackgroundColour), DealtColours(colours, seed)};
+}
+
+TBoardLook Touching(std::function<std::uint32_t(int, int)> colour) {
+  return {LargestTile, Argb(tilegame::BackgroundColour), std::move(colour)};
+}
+
+TEST(TileCentre, IsWhereTheDemoCentresItsTiles) {
+  for (int n = 1; n <= tilegame::BoardTiles; ++n) {
+    EXPECT_EQ(TileCentreOf(tilegame::TileStart(n), tilegame::TileSide), tilegame::TileCentre(n));
+    // The screens below draw tiles of every side the same way.
+    EXPECT_EQ(CellCentre(n) - tilegame::TileSide / 2, tilegame::TileStart(n));
+  }
+  // Of the two middle pixels of 10..35, the later one.
+  EXPECT_EQ(TileCentreOf(10, 26), 23);
+}
+
+// The demo's board with its corner on every residue of x and y modulo the pitch,
+// over a wallpaper whose flat patches and grain make their own runs.
+TEST(LocateBoard, FindsTheDemoBoardAtEveryResidueOfThePitch) {
+  TScreen wallpaper(40 + CellPitch + Board, 40 + CellPitch + Board);
+  PaintPhoto(wallpaper, 7);
+  TScreen screen = wallpaper;
+  for (int dx = 0; dx < CellPitch; ++dx)
+    for (int dy = 0; dy < CellPitch; ++dy) {
+      const int x = 40 + dx, y = 40 + dy;
+      PaintBoard(screen, x, y, DemoLook(static_cast<std::uint32_t>(dx * CellPitch + dy)));
+      ASSERT_EQ(LocateBoard(screen.View()), FoundAt(x, y));
+      screen.CopyFrom(wallpaper, x, y, Board, Board);
+    }
+}
+
+// Every tile side, on every residue of each axis, with boards of one colour and of
+// three to eight colours in turn.
+TEST(LocateBoard, FindsBoardsOfEveryTileSide) {
+  TScreen wallpaper(Board + 120, Board + 120);
+  PaintPhoto(wallpaper, 11);
+  TScreen screen = wallpaper;
+  for (int side = SmallestTile; side <= LargestTile; ++side)
+    for (int residue = 0; residue < CellPitch; ++residue) {
+      const int x = 40 + residue, y = 40 + (residue * 7 + side) % CellPitch;
+      const int kind = (residue + side) % 7;  // 0: one colour, else 2 + kind colours
+      const auto colours =
+          kind == 0 ? OneColour(Argb(tilegame::TileColours[static_cast<std::size_t>(residue % 8)]))
+                    : DealtColours(2 + kind, static_cast<std::uint32_t>(side * 100 + residue));
+      PaintBoard(screen, x, y, {side, Argb(tilegame::BackgroundColour), colours});
+      ASSERT_EQ(LocateBoard(screen.View()), FoundAt(x, y)) << "side " << side;
+      screen.CopyFrom(wallpaper, x, y, Board, Board);
+    }
+}
+
+TEST(LocateBoard, FindsOneColourBoardsOfEveryPaletteColour) {
+  TScreen wallpaper(Board + 100, Board + 100);
+  PaintNoise(wallpaper, 3);
+  for (const tilegame::TRgb& colour : tilegame::TileColours)
+    for (int side : {SmallestTile, tilegame::TileSide, LargestTile - 1, LargestTile}) {
+      TScreen screen = wallpaper;
+      PaintBoard(screen, 57, 38, {side, Argb(tilegame::BackgroundColour), OneColour(Argb(colour))});
+      EXPECT_EQ(LocateBoard(screen.View()), FoundAt(57, 38))
+          << "side " << side << ", colour " << colour.Red << ',' << colour.Green << ','
+          << colour.Blue;
+    }
+}
+
+// A screen, how it is painted, and what the locator must say about it.
+struct TDesktopCase {
+  const char* Name;
+  int Width;
+  int Height;
+  std::function<void(TScreen&)> Paint;
+  TBoardLocation Expected;
+};
+
+const std::vector<TDesktopCase>& DesktopCases() {
+  static const std::vector<TDesktopCase> cases = {
+      {"busy desktop, board in the open", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 1);
+         PaintBoard(s, 611, 203, DemoLook(1));
+       },
+       FoundAt(611, 203)},
+      {"board under a title bar that touches its touching tiles", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 2);
+         PaintWindow(s, 300, 176, Board, Board + 24, Argb(60, 90, 200), 5);
+         PaintBoard(s, 300, 200, Touching(DealtColours(6, 2)));
+       },
+       FoundAt(300, 200)},
+      {"title bar of the colour of the tiles it touches", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 3);
+         PaintWindow(s, 300, 176, Board, Board + 24, Orange, 5);
+         PaintBoard(s, 300, 200, Touching(OneColour(Orange)));
+       },
+       NoBoard},
+      {"window of the colour of the tiles it touches at the side", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 4);
+         PaintBoard(s, 500, 200, Touching(DealtColours(3, 4)));
+         // Three whole tiles' worth, so the rows of the window and the tile make one
+         // run as long as four touching tiles.
+         s.Fill(500 - 3 * CellPitch, 200 + CellPitch, 3 * CellPitch, CellPitch,
+                s.At(500, 200 + CellPitch));
+       },
+       NoBoard},
+      {"window of the colour of the tile it touches below", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 4);
+         PaintBoard(s, 500, 200, Touching(DealtColours(3, 5)));
+         const int column = 500 + 3 * CellPitch, below = 200 + GridSize * CellPitch;
+         s.Fill(column, below, CellPitch, 2 * CellPitch, s.At(column, below - 1));
+       },
+       NoBoard},
+      {"second board cut by the screen's right edge", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 5);
+         PaintBoard(s, 120, 300, DemoLook(5));
+         PaintBoard(s, 1280 - 250, 100, DemoLook(6));
+       },
+       FoundAt(120, 300)},
+      {"second board with one tile under a window", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 6);
+         PaintBoard(s, 120, 300, DemoLook(7));
+         PaintBoard(s, 700, 150, DemoLook(8));
+         PaintWindow(s, 1050, 500, 200, 120, Argb(20, 20, 20), 9);
+       },
+       FoundAt(120, 300)},
+      {"two whole boards", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 7);
+         PaintBoard(s, 120, 300, DemoLook(9));
+         PaintBoard(s, 700, 150, DemoLook(10));
+       },
+       SeveralBoards},
+      {"eleven columns of tiles", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 8);
+         PaintBoard(s, 200, 200, DemoLook(11));
+         PaintBoard(s, 200 + CellPitch, 200, DemoLook(12));
+       },
+       SeveralBoards},
+      {"wallpaper of squares of one pitch in two colours", 1280, 800,
+       [](TScreen& s) {
+         for (int y = 0; y < s.Height(); ++y)
+           for (int x = 0; x < s.Width(); ++x)
+             s.At(x, y) = (x / CellPitch + y / CellPitch) % 2 ? Orange : Blue;
+       },
+       SeveralBoards},
+      {"nine rows of square icons on the pitch beside a board", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 9);
+         for (int row = 0; row < GridSize - 1; ++row)
+           for (int column = 0; column < GridSize; ++column)
+             s.Fill(20 + column * CellPitch, 30 + row * CellPitch, 32, 32,
+                    Argb(200, 40 + row * 20, 30 + column * 20));
+         PaintBoard(s, 650, 300, DemoLook(13));
+       },
+       FoundAt(650, 300)},
+      {"game-over board", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 10);
+         s.Fill(400, 200, Board, Board, Grey);
+         s.Fill(480, 190 + CellCentre(4), 240, 20, Argb(tilegame::GameOverText));
+       },
+       NoBoard},
+      {"board of grey tiles", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 11);
+         PaintBoard(s, 400, 200, {tilegame::TileSide, Argb(32, 32, 36), OneColour(Grey)});
+       },
+       NoBoard},
+      {"game-over board beside a board in play", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 12);
+         s.Fill(30, 30, Board, Board, Grey);
+         PaintBoard(s, 600, 300, DemoLook(14));
+       },
+       FoundAt(600, 300)},
+      {"board with one grey tile", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 13);
+         PaintBoard(s, 400, 200, DemoLook(15));
+         s.Fill(400 + CellCentre(3) - 15, 200 + CellCentre(8) - 15, 31, 31, Grey);
+       },
+       NoBoard},
+      {"board with one red tile, whose hue value is 0", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 14);
+         PaintBoard(s, 400, 200, DemoLook(16));
+         s.Fill(400 + CellCentre(10) - 15, 200 + CellCentre(1) - 15, 31, 31, Argb(255, 0, 0));
+       },
+       NoBoard},
+      {"board with a tooltip over one tile", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 15);
+         PaintBoard(s, 400, 200, DemoLook(17));
+         PaintWindow(s, 400 + 300, 200 + 360, 160, 20, Argb(255, 255, 220), 1, 20);
+       },
+       NoBoard},
+      {"tiles two pixels taller down their middle", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 16);
+         PaintBoard(s, 400, 200, DemoLook(18));
+         for (int row = 0; row < GridSize; ++row)
+           for (int column = 0; column < GridSize; ++column) {
+             const int x = 400 + CellCentre(column + 1), y = 200 + CellCentre(row + 1);
+             s.At(x, y - 16) = s.At(x, y + 16) = s.At(x, y);
+           }
+       },
+       NoBoard},
+      {"tiles one pixel off the pitch", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 17);
+         s.Fill(400, 200, 410, 410, Argb(tilegame::BackgroundColour));
+         for (int row = 0; row < GridSize; ++row)
+           for (int column = 0; column < GridSize; ++column)
+             s.Fill(404 + column * 40, 204 + row * 40, 31, 31, Orange);
+       },
+       NoBoard},
+      {"board on its own background colour", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 18);
+         s.Fill(300, 100, 700, 600, Argb(tilegame::BackgroundColour));
+         PaintBoard(s, 444, 222, DemoLook(19, 8));
+       },
+       FoundAt(444, 222)},
+      {"board a few pixels past the screen's edge", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 19);
+         PaintBoard(s, 1280 - 396, 300, DemoLook(20));
+       },
+       NoBoard},
+      {"touching tiles in the screen's top-left corner", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 20);
+         PaintBoard(s, 0, 0, Touching(DealtColours(4, 20)));
+       },
+       FoundAt(0, 0)},
+      {"board in the screen's bottom-right corner", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 21);
+         PaintBoard(s, 1280 - Board, 800 - Board, DemoLook(21));
+       },
+       FoundAt(1280 - Board, 800 - Board)},
+      {"noise wallpaper", 1280, 800,
+       [](TScreen& s) {
+         PaintNoise(s, 22);
+         PaintBoard(s, 77, 333, DemoLook(22));
+       },
+       FoundAt(77, 333)},
+      {"wallpaper of stripes as wide as tiles", 1280, 800,
+       [](TScreen& s) {
+         PaintStripes(s, tilegame::TileSide);
+         PaintBoard(s, 500, 100, DemoLook(23));
+       },
+       FoundAt(500, 100)},
+      {"wallpaper of stripes one pitch wide", 1280, 800,
+       [](TScreen& s) {
+         PaintStripes(s, CellPitch);
+         PaintBoard(s, 501, 101, DemoLook(24));
+       },
+       FoundAt(501, 101)},
+      {"empty desktop", 1280, 800, [](TScreen& s) { PaintDesktop(s, 25); }, NoBoard},
+      {"picture of the board alone", Board, Board,
+       [](TScreen& s) { PaintBoard(s, 0, 0, DemoLook(26)); }, FoundAt(0, 0)},
+      {"picture narrower than a board", Board - 1, 800,
+       [](TScreen& s) { PaintBoard(s, 0, 0, DemoLook(27)); }, NoBoard},
+      {"two monitors side by side", 3840, 1080,
+       [](TScreen& s) {
+         PaintDesktop(s, 28);
+         PaintBoard(s, 1920 - 200, 500, DemoLook(28));
+       },
+       FoundAt(1920 - 200, 500)},
+  };
+  return cases;
+}
+
+TEST(LocateBoard, TellsBoardsFromWhatElseIsOnADesktop) {
+  for (const TDesktopCase& c : DesktopCases()) {
+    TScreen screen(c.Width, c.Height);
+    c.Paint(screen);
+    EXPECT_EQ(LocateBoard(screen.View()), c.Expected) << c.Name;
+  }
+}
+
+TEST(LocateBoard, ReadsRowsThatArePaddedPastTheWidth) {
+  TScreen screen(700, 500, 37);
+  PaintPhoto(screen, 30);
+  PaintBoard(screen, 250, 61, DemoLook(30));
+  EXPECT_EQ(LocateBoard(screen.View()), FoundAt(250, 61));
+}
+
+TEST(LocateBoard, IgnoresTheTopByteOfEachPixel) {
+  TScreen screen(700, 500);
+  PaintPhoto(screen, 31);
+  PaintBoard(screen, 250, 61, DemoLook(31));
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x)
+      screen.At(x, y) = (screen.At(x, y) & 0xFFFFFFu) | (static_cast<std::uint32_t>(x * y) << 24);
+  EXPECT_EQ(LocateBoard(screen.View()), FoundAt(250, 61));
+}
+
+TEST(LocateBoard, SaysNoBoardForAnEmptyView) { EXPECT_EQ(LocateBoard(TPixelView{}), NoBoard); }
+
+// Boards dealt anywhere on busy full-size desktops.
+TEST(LocateBoard, FindsBoardsAnywhereOnBusyDesktops) {
+  TRandom random(99);
+  for (int i = 0; i < 12; ++i) {
+    TScreen screen(1920, 1080);
+    PaintDesktop(screen, static_cast<std::uint32_t>(i));
+    const int x = random.Between(0, 1920 - Board), y = random.Between(0, 1080 - Board);
+    const int side = random.Between(SmallestTile, LargestTile);
+    PaintBoard(
+        screen, x, y,
+        {side, Argb(tilegame::BackgroundColour),
+         DealtColours(random.Between(tilegame::MinColours, tilegame::MaxColours), random.Next())});
+    EXPECT_EQ(LocateBoard(screen.View()), FoundAt(x, y)) << "side " << side;
+  }
+}
+
+}  // namespace
+}  // namespace tileplayer

@@ -1,0 +1,187 @@
+// Whole screens made to order for the board locator: wallpapers, windows, icons
+// and boards drawn the way the demo game draws them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board_locator.h"
+#include "board_types.h"
+#include "palette.h"
+
+namespace tileplayer::testing {
+
+// An opaque 0xFFRRGGBB word.
+constexpr std::uint32_t Argb(int red, int green, int blue) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(red) << 16) |
+         (static_cast<std::uint32_t>(green) << 8) | static_cast<std::uint32_t>(blue);
+}
+constexpr std::uint32_t Argb(tilegame::TRgb rgb) { return Argb(rgb.Red, rgb.Green, rgb.Blue); }
+
+// Small, fast and the same on every machine, unlike the standard engines' distributions.
+class TRandom {
+ public:
+  explicit TRandom(std::uint32_t seed) : State_(seed * 2654435761u + 1u) {}
+  std::uint32_t Next() {
+    State_ ^= State_ << 13;
+    State_ ^= State_ >> 17;
+    State_ ^= State_ << 5;
+    return State_;
+  }
+  // A whole number from `least` to `most`, both included.
+  int Between(int least, int most) {
+    return least + static_cast<int>(Next() % static_cast<std::uint32_t>(most - least + 1));
+  }
+
+ private:
+  std::uint32_t State_;
+};
+
+// A screen in memory; rows may be padded past the width, as in a capture buffer.
+class TScreen {
+ public:
+  TScreen(int width, int height, int padding = 0)
+      : Width_(width),
+        Height_(height),
+        Stride_(width + padding),
+        Pixels_(static_cast<std::size_t>(Stride_) * static_cast<std::size_t>(height),
+                Argb(0, 0, 0)) {}
+
+  int Width() const { return Width_; }
+  int Height() const { return Height_; }
+  TPixelView View() const { return {Pixels_.data(), Width_, Height_, Stride_}; }
+
+  std::uint32_t& At(int x, int y) {
+    return Pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride_) +
+                   static_cast<std::size_t>(x)];
+  }
+
+  // Copies the part of the rectangle on the screen from the same place on `other`,
+  // a screen of the same size.
+  void CopyFrom(const TScreen& other, int left, int top, int width, int height) {
+    for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + width, Width_); ++x)
+        At(x, y) = other.Pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride_) +
+                                 static_cast<std::size_t>(x)];
+  }
+
+  // Paints the part of the rectangle (right and bottom exclusive) on the screen.
+  void Fill(int left, int top, int width, int height, std::uint32_t colour) {
+    for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + width, Width_); ++x) At(x, y) = colour;
+  }
+
+ private:
+  int Width_;
+  int Height_;
+  int Stride_;
+  std::vector<std::uint32_t> Pixels_;
+};
+
+// What a board looks like: its tile side, the colour between the tiles, and the
+// colour of each tile by 0-based column and row.
+struct TBoardLook {
+  int Side = 31;
+  std::uint32_t Background = Argb(tilegame::BackgroundColour);
+  std::function<std::uint32_t(int, int)> Colour;
+};
+
+// Draws a board with its top-left corner at (x, y) as the game does: the 400 x
+// 400 background, then each tile from its centre back by half its side.
+inline void PaintBoard(TScreen& screen, int x, int y, const TBoardLook& look) {
+  screen.Fill(x, y, CaptureSize, CaptureSize, look.Background);
+  for (int row = 0; row < GridSize; ++row)
+    for (int column = 0; column < GridSize; ++column)
+      screen.Fill(x + CellCentre(column + 1) - look.Side / 2,
+                  y + CellCentre(row + 1) - look.Side / 2, look.Side, look.Side,
+                  look.Colour(column, row));
+}
+
+// Tiles of the first `colours` palette colours, dealt at random as in a game.
+inline std::function<std::uint32_t(int, int)> DealtColours(int colours, std::uint32_t seed) {
+  std::vector<std::uint32_t> dealt;
+  TRandom random(seed);
+  for (int i = 0; i < GridSize * GridSize; ++i)
+    dealt.push_back(
+        Argb(tilegame::TileColours[static_cast<std::size_t>(random.Between(0, colours - 1))]));
+  return [dealt](int column, int row) {
+    return dealt[static_cast<std::size_t>(row * GridSize + column)];
+  };
+}
+
+inline std::function<std::uint32_t(int, int)> OneColour(std::uint32_t colour) {
+  return [colour](int, int) { return colour; };
+}
+
+// Every pixel of its own random colour.
+inline void PaintNoise(TScreen& screen, std::uint32_t seed) {
+  TRandom random(seed);
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x) screen.At(x, y) = 0xFF000000u | random.Next();
+}
+
+// Something like a photograph: smooth shading with grain, and where the shading is
+// flat enough, patches of one colour of every shape, as a compressed sky has.
+inline void PaintPhoto(TScreen& screen, std::uint32_t seed) {
+  TRandom random(seed);
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x) {
+      const int sky = y < screen.Height() / 3;
+      const int shade = (x * 7 + y * 3) / 64 % 200;
+      const int grain = sky ? 0 : random.Between(0, 3);
+      const int band = sky ? ((x / 29 + y / 31) % 5) * 9 : 0;
+      screen.At(x, y) = Argb(30 + shade / 2 + grain, 90 + band + grain, 140 + shade / 4 + grain);
+    }
+}
+
+// Upright stripes of one colour each, `width` pixels wide, as a coarse gradient.
+inline void PaintStripes(TScreen& screen, int width) {
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x) {
+      const int step = x / width;
+      screen.At(x, y) = Argb(20 + step * 5 % 200, 60 + step * 3 % 150, 200 - step * 2 % 150);
+    }
+}
+
+// A window: a title bar of `titleHeight` pixels, a light body, and lines of
+// word-like dashes.
+inline void PaintWindow(TScreen& screen, int left, int top, int width, int height,
+                        std::uint32_t title, std::uint32_t seed, int titleHeight = 24) {
+  screen.Fill(left, top, width, titleHeight, title);
+  screen.Fill(left, top + titleHeight, width, height - titleHeight, Argb(246, 245, 244));
+  TRandom random(seed);
+  for (int line = top + titleHeight + 8; line + 10 < top + height; line += 17)
+    for (int x = left + 8; x < left + width - 40;) {
+      const int word = random.Between(3, 45);
+      screen.Fill(x, line, word, 9, Argb(random.Between(0, 60), 40, 60));
+      x += word + random.Between(4, 30);
+    }
+}
+
+// A desktop icon: a coloured square with a picture on it and a label below.
+inline void PaintIcon(TScreen& screen, int left, int top, int side, std::uint32_t colour) {
+  screen.Fill(left, top, side, side, colour);
+  screen.Fill(left + side / 4, top + side / 4, side / 2, side / 2, Argb(250, 250, 250));
+  screen.Fill(left - 6, top + side + 4, side + 12, 10, Argb(255, 255, 255));
+}
+
+// A busy desktop: a photo wallpaper, icons in a column, and overlapping windows.
+inline void PaintDesktop(TScreen& screen, std::uint32_t seed) {
+  PaintPhoto(screen, seed);
+  TRandom random(seed + 1);
+  for (int top = 20; top + 80 < screen.Height(); top += 88)
+    PaintIcon(screen, 24, top, 48, Argb(random.Between(0, 255), random.Between(0, 255), 200));
+  const int windows = screen.Width() * screen.Height() / 300000;
+  for (int i = 0; i < windows; ++i) {
+    const int width = random.Between(200, 700);
+    const int height = random.Between(150, 500);
+    PaintWindow(screen, random.Between(100, screen.Width() - width),
+                random.Between(0, screen.Height() - height), width, height,
+                Argb(random.Between(0, 255), random.Between(0, 255), random.Between(0, 255)),
+                random.Next());
+  }
+}
+
+}  // namespace tileplayer::testing
