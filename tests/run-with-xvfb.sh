@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server on a free display number, with a
 # window manager when asked, so that no test depends on the caller's DISPLAY.
-#   run-with-xvfb.sh [--wm] [--compositor] [--depth N] [--size WxH] -- command [args...]
+#   run-with-xvfb.sh [--wm] [--compositor] [--depth N] [--size WxH] [--second-screen] -- command [args...]
 # A compositing manager makes translucent windows translucent, as on a desktop.
+# With --second-screen the server has two screens, and everything runs on the
+# second (DISPLAY=:N.1) while the pointer starts on the first.
 set -euo pipefail
-wm=0 compositor=0 depth=24 size=1280x1024
+wm=0 compositor=0 depth=24 size=1280x1024 second=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm=1; shift ;;
     --compositor) compositor=1; shift ;;
     --depth) depth=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --second-screen) second=1; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -18,11 +21,14 @@ done
 
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+screens=(-screen 0 "${size}x${depth}")
+[ "$second" = 1 ] && screens+=(-screen 1 "${size}x${depth}")
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
 xvfb_pid=$!
 read -r -t 20 number <"$fifo" || { echo "run-with-xvfb: Xvfb did not start" >&2; kill $xvfb_pid 2>/dev/null; exit 1; }
 rm -f "$fifo"
 export DISPLAY=":$number"
+[ "$second" = 1 ] && DISPLAY=":$number.1"
 wm_pid= compositor_pid=
 cleanup() {
   [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null

@@ -13,6 +13,8 @@
 #include "desktop_error.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "platform_check.h"
+#include "qt_exit_guard.h"
 #include "quoted_name.h"
 
 namespace {
@@ -51,6 +53,11 @@ int RunAnalyzer(int argc, char** argv) {
   return tileplayer::Analyze(files, std::cout, std::cerr, at);
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // Writes the one line a player that cannot start here leaves the user with.
 int CannotStart(const std::string& problem) {
   std::cerr << "tileplayer: " << problem
@@ -67,16 +74,26 @@ int RunPlayer(int argc, char** argv) {
   }
   // The player reads and clicks the X screen, so it runs on X (XWayland too)
   // unless a platform was chosen on purpose.
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || !*platform) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    platform = "xcb";
+  if (Environment("QT_QPA_PLATFORM").empty()) qputenv("QT_QPA_PLATFORM", "xcb");
+  const std::string platforms = Environment("QT_QPA_PLATFORM");
+  const std::string problem = tileplayer::PlatformProblem(platforms, *backend);
+  if (!problem.empty()) {
+    std::cerr << problem << '\n';
+    return 1;
   }
-  if (std::strcmp(platform, "xcb") == 0) {
-    const std::string problem = backend->StartProblem();
-    if (!problem.empty()) return CannotStart(problem);
-  }
+  // What the check above cannot foresee (a platform Qt lacks, a server gone
+  // meanwhile) still ends in one line.
+  tileplayer::TQtExitGuard guard(
+      "tileplayer: Qt cannot start the platform that QT_QPA_PLATFORM=\"" + platforms +
+      "\" asks for; the player needs an X display. `tileplayer --analyze "
+      "PICTURE...` works without it.");
   QApplication app(argc, argv);
+  guard.Started();
+  const auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+  tileplayer::TLostConnectionWatch watch(x11 != nullptr ? x11->connection() : nullptr,
+                                         "tileplayer: lost the connection to X display \"" +
+                                             Environment("DISPLAY") +
+                                             "\"; the X server has ended or closed it.");
   try {
     tileplayer::TForm1 form(tileplayer::MakeDesktopServices(backend));
     form.show();

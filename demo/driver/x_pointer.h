@@ -26,6 +26,8 @@ class TXPointer {
 
  private:
   void Button(bool down, const char* what);
+  // Returns whether the pointer is on the screen of the demo's display.
+  bool OnOurScreen();
 
   TXConnection& X_;
 };

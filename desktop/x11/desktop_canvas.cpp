@@ -10,6 +10,7 @@
 #include "desktop_error.h"
 #include "get_image_grabber.h"
 #include "pixel_format.h"
+#include "server_greys.h"
 #include "shm_grabber.h"
 
 namespace tileplayer {
@@ -41,6 +42,7 @@ TDesktopCanvas::TDesktopCanvas(const std::string& DisplayName, TCaptureMethod Me
   if (Method == TCaptureMethod::Fastest && !SharedMemoryForbidden())
     FGrabber = TShmGrabber::TryCreate(FDesktopDC, CaptureSize, CaptureSize);
   if (FGrabber == nullptr) FGrabber = std::make_unique<TGetImageGrabber>(FDesktopDC);
+  FServerGreys = ServerGreys(FDesktopDC);
   // Selected before the size is asked, so that no resize falls between the two.
   XSelectInput(FDesktopDC.Handle(), FDesktopDC.Root(), StructureNotifyMask);
   FDesktopDC.Sync("XSelectInput on the root window");
@@ -121,7 +123,7 @@ void TDesktopCanvas::AdoptFormat(const XImage& Image) {
   const std::uint32_t green = Mask32(Image.green_mask);
   const std::uint32_t blue = Mask32(Image.blue_mask);
   if (FFormat == nullptr || !FFormat->Is(bitsPerPixel, order, red, green, blue))
-    FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue);
+    FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue, FServerGreys);
 }
 
 void TDesktopCanvas::Capture(const TRect& Source) {

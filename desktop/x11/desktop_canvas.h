@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board_types.h"
 #include "screen_source.h"
@@ -95,6 +96,8 @@ class TDesktopCanvas final : public TScreenSource {
   std::unique_ptr<TScreenGrabber> FGrabber;
   // The layout of the last image read; the same for every image of a display.
   std::unique_ptr<TPixelFormat> FFormat;
+  // What the server makes of each grey, for the format to tell greys by.
+  std::vector<std::uint32_t> FServerGreys;
   // The screen's size as the root window's resizes announce it, so that a
   // capture needs no round trip of its own to clip.
   TSize FScreen;

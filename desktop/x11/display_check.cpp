@@ -7,11 +7,11 @@
 namespace tileplayer {
 
 std::string DisplayProblem() {
-  const char* name = std::getenv("DISPLAY");
   if (Display* display = XOpenDisplay(nullptr)) {
     XCloseDisplay(display);
     return {};
   }
+  const char* name = std::getenv("DISPLAY");
   const std::string shown =
       (name && *name) ? "\"" + std::string(name) + "\"" : "(DISPLAY is not set)";
   return "cannot open the X display " + shown;

@@ -1,6 +1,8 @@
 #include "pixel_format.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,7 +37,8 @@ bool IsContiguous(std::uint32_t mask) {
 }  // namespace
 
 TPixelFormat::TPixelFormat(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedMask,
-                           std::uint32_t GreenMask, std::uint32_t BlueMask)
+                           std::uint32_t GreenMask, std::uint32_t BlueMask,
+                           const std::vector<std::uint32_t>& ServerGreys)
     : FBitsPerPixel(BitsPerPixel), FByteOrder(ByteOrder) {
   const bool knownSize =
       BitsPerPixel == 8 || BitsPerPixel == 16 || BitsPerPixel == 24 || BitsPerPixel == 32;
@@ -52,6 +55,77 @@ TPixelFormat::TPixelFormat(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t
   FRed = MakeChannel(RedMask, 16);
   FGreen = MakeChannel(GreenMask, 8);
   FBlue = MakeChannel(BlueMask, 0);
+  MakeGreys(ServerGreys);
+  // Small pixels are read through one table of them all: no slower than
+  // three channel tables, and greys cost no search.
+  if (BitsPerPixel <= 16) {
+    FWhole.resize(std::size_t{1} << BitsPerPixel);
+    for (std::uint32_t pixel = 0; pixel < FWhole.size(); ++pixel)
+      FWhole[pixel] = ConvertPixel(pixel);
+  }
+}
+
+void TPixelFormat::MakeGreys(const std::vector<std::uint32_t>& ServerGreys) {
+  const TChannel* channels[] = {&FRed, &FGreen, &FBlue};
+  // Channels of one width keep a grey's channels equal by themselves.
+  const int redBits = std::popcount(FRed.Mask);
+  const int greenBits = std::popcount(FGreen.Mask);
+  const int blueBits = std::popcount(FBlue.Mask);
+  FHasGreys = redBits != greenBits || greenBits != blueBits;
+  if (!FHasGreys) return;
+  const TChannel& widest = greenBits >= redBits && greenBits >= blueBits ? FGreen
+                           : redBits >= blueBits                         ? FRed
+                                                                         : FBlue;
+  FWidestMask = widest.Mask;
+  FWidestShift = widest.Shift;
+  FColourBits = FRed.Mask | FGreen.Mask | FBlue.Mask;
+  const std::uint32_t widestFull = FWidestMask >> FWidestShift;
+
+  // Every pixel a grey becomes, whoever stores it, with the greys that do.
+  struct TForm {
+    std::uint32_t Pixel;
+    std::vector<int> Greys;
+  };
+  std::vector<std::vector<TForm>> formsByWidest(std::size_t{widestFull} + 1);
+  const auto add = [&](std::uint32_t pixel, int grey) {
+    pixel &= FColourBits;
+    std::vector<TForm>& forms = formsByWidest[(pixel & FWidestMask) >> FWidestShift];
+    auto form = std::find_if(forms.begin(), forms.end(),
+                             [pixel](const TForm& f) { return f.Pixel == pixel; });
+    if (form == forms.end()) form = forms.insert(forms.end(), TForm{pixel, {}});
+    form->Greys.push_back(grey);
+  };
+  for (int grey = 0; grey <= 255; ++grey) {
+    const auto value = static_cast<std::uint32_t>(grey);
+    std::uint32_t dropped = 0;
+    std::uint32_t rounded = 0;
+    for (const TChannel* channel : channels) {
+      const std::uint32_t full = channel->Mask >> channel->Shift;
+      // As XAllocColor is asked: the 8-bit value spread over 16 bits.
+      dropped |= (value * 257u >> (16 - std::popcount(channel->Mask))) << channel->Shift;
+      rounded |= (value * full + 127u) / 255u << channel->Shift;
+    }
+    add(dropped, grey);
+    add(rounded, grey);
+    if (static_cast<std::size_t>(grey) < ServerGreys.size()) add(ServerGreys[value], grey);
+  }
+  // Of the greys that become a pixel, it reads as the one nearest its widest
+  // channel's own reading, so that full scale stays 255.
+  FGreyFormsFirst.assign(std::size_t{widestFull} + 2, 0);
+  for (std::uint32_t value = 0; value <= widestFull; ++value) {
+    const int own = static_cast<int>(Scaled(value, widestFull));
+    for (const TForm& form : formsByWidest[value]) {
+      const auto grey = static_cast<std::uint32_t>(
+          *std::min_element(form.Greys.begin(), form.Greys.end(),
+                            [own](int a, int b) { return std::abs(a - own) < std::abs(b - own); }));
+      FGreyForms.push_back({form.Pixel, 0xFF000000u | grey << 16 | grey << 8 | grey});
+    }
+    FGreyFormsFirst[value + 1] = static_cast<std::uint32_t>(FGreyForms.size());
+  }
+}
+
+std::uint32_t TPixelFormat::Scaled(std::uint32_t Value, std::uint32_t FullScale) {
+  return (Value * 255u + FullScale / 2) / FullScale;
 }
 
 TPixelFormat::TChannel TPixelFormat::MakeChannel(std::uint32_t Mask, int OutputShift) {
@@ -61,8 +135,7 @@ TPixelFormat::TChannel TPixelFormat::MakeChannel(std::uint32_t Mask, int OutputS
   const std::uint32_t fullScale = Mask >> channel.Shift;
   channel.Output.resize(std::size_t{fullScale} + 1);
   for (std::uint32_t value = 0; value <= fullScale; ++value) {
-    const std::uint32_t scaled = (value * 255u + fullScale / 2) / fullScale;
-    channel.Output[value] = scaled << OutputShift;
+    channel.Output[value] = Scaled(value, fullScale) << OutputShift;
   }
   return channel;
 }
@@ -92,21 +165,29 @@ void TPixelFormat::ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Dest
   }
 }
 
+std::uint32_t TPixelFormat::ConvertPixel(std::uint32_t Pixel) const {
+  if (FHasGreys) {
+    const std::uint32_t widest = (Pixel & FWidestMask) >> FWidestShift;
+    const std::uint32_t colour = Pixel & FColourBits;
+    for (std::uint32_t i = FGreyFormsFirst[widest]; i < FGreyFormsFirst[widest + 1]; ++i)
+      if (FGreyForms[i].Pixel == colour) return FGreyForms[i].Output;
+  }
+  return 0xFF000000u | FRed.Output[(Pixel & FRed.Mask) >> FRed.Shift] |
+         FGreen.Output[(Pixel & FGreen.Mask) >> FGreen.Shift] |
+         FBlue.Output[(Pixel & FBlue.Mask) >> FBlue.Shift];
+}
+
 template <int Bytes, bool MostSignificantFirst>
 void TPixelFormat::ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination,
                                   int Width) const {
-  const std::uint32_t* red = FRed.Output.data();
-  const std::uint32_t* green = FGreen.Output.data();
-  const std::uint32_t* blue = FBlue.Output.data();
+  const std::uint32_t* whole = FWhole.empty() ? nullptr : FWhole.data();
   for (int x = 0; x < Width; ++x, Source += Bytes) {
     std::uint32_t pixel = 0;
     for (int i = 0; i < Bytes; ++i) {
       const int shift = MostSignificantFirst ? 8 * (Bytes - 1 - i) : 8 * i;
       pixel |= std::uint32_t{Source[i]} << shift;
     }
-    Destination[x] = 0xFF000000u | red[(pixel & FRed.Mask) >> FRed.Shift] |
-                     green[(pixel & FGreen.Mask) >> FGreen.Shift] |
-                     blue[(pixel & FBlue.Mask) >> FBlue.Shift];
+    Destination[x] = whole != nullptr ? whole[pixel] : ConvertPixel(pixel);
   }
 }
 

@@ -14,18 +14,33 @@ enum class TByteOrder { LeastSignificantFirst, MostSignificantFirst };
 // and blue channels are the set bits of three masks.
 class TPixelFormat {
  public:
-  // Describes the layout. Throws TDesktopError for one it cannot read: another
-  // pixel size, or masks that are empty, overlap, have gaps or exceed the pixel.
+  // Describes the layout; `ServerGreys`, where the server was asked, holds
+  // the pixel it stores for each grey 0..255 (see ServerGreys()). Throws
+  // TDesktopError for a layout it cannot read: another pixel size, or masks
+  // that are empty, overlap, have gaps or exceed the pixel.
   TPixelFormat(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedMask,
-               std::uint32_t GreenMask, std::uint32_t BlueMask);
+               std::uint32_t GreenMask, std::uint32_t BlueMask,
+               const std::vector<std::uint32_t>& ServerGreys = {});
 
   // Returns whether the layout is the one described by the arguments.
   bool Is(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedMask, std::uint32_t GreenMask,
           std::uint32_t BlueMask) const;
 
   // Converts the `Width` pixels at `Source` into opaque 0xFFRRGGBB words at
-  // `Destination`, scaling every channel so that 0 stays 0 and its full scale
-  // becomes 255.
+  // `Destination`, scaling every channel to the nearest 8-bit value, so that
+  // 0 stays 0 and its full scale becomes 255. Where the channels are of
+  // different widths, a pixel that holds a grey reads as a grey.
+  //
+  // Why: a channel narrower than 8 bits keeps one of the two values next to
+  // a colour's own, and which one depends on who stored it: Qt and pixman
+  // drop the low bits, others round, the X server takes the nearest of its
+  // own uneven levels. Where channels differ in width they lose different
+  // amounts, so a 5-6-5 screen keeps the grey 211 as 26/52/26, which scaled
+  // channel by channel reads 214/210/214, a colour with a hue. So a pixel
+  // that a grey becomes, in any of these ways (the server's as it says),
+  // reads as that grey. Only those pixels read otherwise than channel by
+  // channel, each channel by less than one of its steps, so no colour that
+  // no grey becomes is taken for one.
   void ConvertRow(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
 
  private:
@@ -36,7 +51,19 @@ class TPixelFormat {
     int Shift = 0;
     std::vector<std::uint32_t> Output;
   };
+  // The pixel that a grey becomes, and what it reads as.
+  struct TGreyForm {
+    std::uint32_t Pixel;
+    std::uint32_t Output;
+  };
   static TChannel MakeChannel(std::uint32_t Mask, int OutputShift);
+  // Returns `Value` of a channel whose largest value is `FullScale` as the
+  // nearest value of 0..255.
+  static std::uint32_t Scaled(std::uint32_t Value, std::uint32_t FullScale);
+  // Prepares the reading of greys when the channels differ in width.
+  void MakeGreys(const std::vector<std::uint32_t>& ServerGreys);
+  // Returns the opaque 0xFFRRGGBB word of one pixel.
+  std::uint32_t ConvertPixel(std::uint32_t Pixel) const;
   static void ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Destination, int Width);
   template <int Bytes, bool MostSignificantFirst>
   void ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
@@ -47,6 +74,19 @@ class TPixelFormat {
   TChannel FRed;
   TChannel FGreen;
   TChannel FBlue;
+  // Whether the channels differ in width, so that greys need telling apart.
+  bool FHasGreys = false;
+  // Where the widest channel sits (green's place when several are widest).
+  std::uint32_t FWidestMask = 0;
+  int FWidestShift = 0;
+  std::uint32_t FColourBits = 0;
+  // The pixels that greys become, in order of their widest channel's value:
+  // those of value v are FGreyForms[FGreyFormsFirst[v]] up to the one before
+  // FGreyFormsFirst[v + 1].
+  std::vector<TGreyForm> FGreyForms;
+  std::vector<std::uint32_t> FGreyFormsFirst;
+  // For pixels of up to 16 bits, the word of every pixel value.
+  std::vector<std::uint32_t> FWhole;
 };
 
 }  // namespace tileplayer

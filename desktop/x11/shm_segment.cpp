@@ -35,10 +35,12 @@ std::unique_ptr<TShmSegment> TShmSegment::TryCreate(const TXDisplay& Connection,
 }
 
 TShmSegment::~TShmSegment() {
-  if (FServerAttached) {
+  // A server that has gone holds nothing to detach; the segment is already
+  // marked for removal, so shmdt below frees it.
+  if (FServerAttached && !FDisplay.Lost()) {
     XShmDetach(FDisplay.Handle(), &FInfo);
-    // The server must let go before the memory goes; errors here, or a lost
-    // connection, can no longer matter to anyone.
+    // The server must let go before the memory goes; errors here, or a
+    // connection lost meanwhile, can no longer matter to anyone.
     XSync(FDisplay.Handle(), False);
     try {
       FDisplay.TakeError("XShmDetach");

@@ -1,6 +1,7 @@
 #include "x_display.h"
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <mutex>
@@ -24,20 +25,31 @@ namespace {
 
 // Xlib's handlers are process-wide, so the displays opened here are told apart
 // by handle; any other display keeps the handler that was there before.
-std::mutex RegistryMutex;
-std::vector<TXErrorState*> Registry;
+struct TRegistry {
+  std::mutex Mutex;
+  std::vector<TXErrorState*> States;
+};
+
+// Never destroyed: a connection can still be closed, and the handlers called,
+// while static objects are destroyed at exit, in no order this file controls.
+TRegistry& Registry() {
+  static TRegistry* const registry = new TRegistry;
+  return *registry;
+}
+
 XErrorHandler PreviousErrorHandler = nullptr;
 XIOErrorHandler PreviousIOErrorHandler = nullptr;
 
 TXErrorState* FindLocked(Display* handle) {
-  const auto found = std::find_if(Registry.begin(), Registry.end(),
+  const std::vector<TXErrorState*>& states = Registry().States;
+  const auto found = std::find_if(states.begin(), states.end(),
                                   [handle](const TXErrorState* s) { return s->Handle == handle; });
-  return found == Registry.end() ? nullptr : *found;
+  return found == states.end() ? nullptr : *found;
 }
 
 int RecordError(Display* handle, XErrorEvent* event) {
   {
-    const std::lock_guard lock(RegistryMutex);
+    const std::lock_guard lock(Registry().Mutex);
     if (TXErrorState* state = FindLocked(handle)) {
       // The first error is the cause; later ones are usually its consequences.
       if (!state->HasError) {
@@ -54,7 +66,7 @@ int RecordError(Display* handle, XErrorEvent* event) {
 
 int RecordLostConnection(Display* handle) {
   {
-    const std::lock_guard lock(RegistryMutex);
+    const std::lock_guard lock(Registry().Mutex);
     if (TXErrorState* state = FindLocked(handle)) {
       state->Lost = true;
       return 0;
@@ -66,7 +78,7 @@ int RecordLostConnection(Display* handle) {
 // Xlib ends the process when this returns nothing else to do; returning instead
 // leaves the display dead but harmless, and the owner throws at its next check.
 void KeepRunningAfterLostConnection(Display*, void* state) {
-  const std::lock_guard lock(RegistryMutex);
+  const std::lock_guard lock(Registry().Mutex);
   static_cast<TXErrorState*>(state)->Lost = true;
 }
 
@@ -76,6 +88,13 @@ void InstallHandlers() {
     PreviousErrorHandler = XSetErrorHandler(RecordError);
     PreviousIOErrorHandler = XSetIOErrorHandler(RecordLostConnection);
   });
+}
+
+// Returns whether the server has closed its end of the socket: it has gone
+// away even if Xlib has not read that yet. Asks the kernel, not the server.
+bool ServerHungUp(int socket) {
+  pollfd fd{socket, POLLRDHUP, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
@@ -93,8 +112,8 @@ TXDisplay::TXDisplay(const std::string& Name)
   FName = DisplayString(FHandle);
   FErrors->Handle = FHandle;
   {
-    const std::lock_guard lock(RegistryMutex);
-    Registry.push_back(FErrors.get());
+    const std::lock_guard lock(Registry().Mutex);
+    Registry().States.push_back(FErrors.get());
   }
   XSetIOErrorExitHandler(FHandle, KeepRunningAfterLostConnection, FErrors.get());
 }
@@ -103,8 +122,9 @@ TXDisplay::~TXDisplay() {
   // Closing flushes and may still report errors, so the handlers must know the
   // display until it is closed.
   XCloseDisplay(FHandle);
-  const std::lock_guard lock(RegistryMutex);
-  Registry.erase(std::remove(Registry.begin(), Registry.end(), FErrors.get()), Registry.end());
+  const std::lock_guard lock(Registry().Mutex);
+  std::vector<TXErrorState*>& states = Registry().States;
+  states.erase(std::remove(states.begin(), states.end(), FErrors.get()), states.end());
 }
 
 unsigned long TXDisplay::Root() const { return DefaultRootWindow(FHandle); }
@@ -114,7 +134,7 @@ int TXDisplay::ScreenNumber() const { return DefaultScreen(FHandle); }
 void TXDisplay::ThrowIfFailed(const char* What) const {
   TXErrorState seen;
   {
-    const std::lock_guard lock(RegistryMutex);
+    const std::lock_guard lock(Registry().Mutex);
     seen = *FErrors;
     FErrors->HasError = false;
   }
@@ -138,11 +158,17 @@ void TXDisplay::Sync(const char* What) const {
   ThrowIfFailed(What);
 }
 
+bool TXDisplay::Lost() const {
+  const std::lock_guard lock(Registry().Mutex);
+  if (!FErrors->Lost && ServerHungUp(ConnectionNumber(FHandle))) FErrors->Lost = true;
+  return FErrors->Lost;
+}
+
 bool TXDisplay::TakeError(const char* What) const {
   bool hadError = false;
   bool lost = false;
   {
-    const std::lock_guard lock(RegistryMutex);
+    const std::lock_guard lock(Registry().Mutex);
     hadError = FErrors->HasError;
     lost = FErrors->Lost;
     FErrors->HasError = false;

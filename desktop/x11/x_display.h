@@ -42,6 +42,10 @@ class TXDisplay {
   // Waits until the server has handled every request sent so far, then acts
   // as ThrowIfFailed.
   void Sync(const char* What) const;
+  // Returns whether the connection is lost, as Xlib found or as the server's
+  // closed end of the socket shows, without a request: for clean-ups, which
+  // must not talk to a server that has gone.
+  bool Lost() const;
   // Returns whether an X error arrived since the last check, and forgets it:
   // for requests whose refusal has a way around. Throws TDesktopError naming
   // `What` when the connection is lost.

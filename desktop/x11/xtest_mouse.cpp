@@ -26,6 +26,10 @@ TXTestMouse::TXTestMouse(const std::string& DisplayName) : FDisplay(DisplayName)
 
 void TXTestMouse::ClickAt(int X, int Y) {
   Display* display = FDisplay.Handle();
+  // XTest moves the pointer within the screen it is on, whatever screen the
+  // request names, so a pointer left on another screen of the display would
+  // take the click there: it is brought over first.
+  if (!PointerOnOurScreen()) XWarpPointer(display, None, FDisplay.Root(), 0, 0, 0, 0, X, Y);
   // Flushing after each event sends it at once; the single round trip at the
   // end surfaces any error without pausing between the three.
   if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), X, Y, CurrentTime))
@@ -38,6 +42,20 @@ void TXTestMouse::ClickAt(int X, int Y) {
     FDisplay.Fail("XTestFakeButtonEvent (release)");
   XFlush(display);
   FDisplay.Sync("click");
+}
+
+bool TXTestMouse::PointerOnOurScreen() {
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned buttons = 0;
+  const Bool same = XQueryPointer(FDisplay.Handle(), FDisplay.Root(), &root, &child, &rootX, &rootY,
+                                  &windowX, &windowY, &buttons);
+  FDisplay.ThrowIfFailed("XQueryPointer");
+  return same != False;
 }
 
 TPoint TXTestMouse::CursorPos() {

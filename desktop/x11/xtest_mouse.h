@@ -20,6 +20,9 @@ class TXTestMouse final : public TMouse {
   TPoint CursorPos() override;
 
  private:
+  // Returns whether the pointer is on the display's default screen.
+  bool PointerOnOurScreen();
+
   TXDisplay FDisplay;
 };
 

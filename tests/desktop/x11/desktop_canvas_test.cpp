@@ -2,6 +2,7 @@
 // tests drew there, through shared memory and through the fallback alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -172,6 +173,36 @@ TEST_P(CanvasCaptureTest, ChannelsBetweenZeroAndFullScaleGoToTheNearest8BitValue
     EXPECT_EQ(pixel, 0xFF000000u | nearest(shade.Red, full.Red) << 16 |
                          nearest(shade.Green, full.Green) << 8 | nearest(shade.Blue, full.Blue))
         << "raw " << shade.Red << "/" << shade.Green << "/" << shade.Blue;
+  }
+}
+
+TEST_P(CanvasCaptureTest, EveryGreyTheServerDrawsReadsBackAsAGreyAndTheEndsExactly) {
+  TDesktopCanvas canvas("", GetParam());
+  // All 256 greys in 4 x 4 patches, as the server stores them at its depth.
+  constexpr int Patch = 4;
+  const TRect area{300, 200, 300 + 16 * Patch, 200 + 16 * Patch};
+  for (int grey = 0; grey <= 255; ++grey) {
+    const int left = area.Left + grey % 16 * Patch;
+    const int top = area.Top + grey / 16 * Patch;
+    Window->FillAllocated({left, top, left + Patch, top + Patch}, MakeColor(grey, grey, grey));
+  }
+  const testing::TRawColour full = Window->FullScale();
+  const std::uint32_t widest = std::max({full.Red, full.Green, full.Blue});
+  // Within one step of the widest channel, which is all the server keeps.
+  const int tolerance = widest >= 255 ? 0 : static_cast<int>(255 / (widest + 1));
+  std::vector<std::uint32_t> rows(16 * Patch * 16 * Patch);
+  canvas.CopyRect(area, rows.data(), 16 * Patch);
+  for (int grey = 0; grey <= 255; ++grey) {
+    const std::uint32_t pixel = rows[static_cast<std::size_t>((grey / 16 * Patch + 1) * 16 * Patch +
+                                                              grey % 16 * Patch + 1)];
+    const int r = static_cast<int>(pixel >> 16 & 0xFF);
+    const int g = static_cast<int>(pixel >> 8 & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    EXPECT_TRUE(r == g && g == b) << "grey " << grey << " reads " << r << "," << g << "," << b;
+    EXPECT_LE(std::abs(g - grey), tolerance) << "grey " << grey;
+    if (grey == 0 || grey == 255) {
+      EXPECT_EQ(g, grey);
+    }
   }
 }
 

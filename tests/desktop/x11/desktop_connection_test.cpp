@@ -4,6 +4,9 @@
 
 #include <sys/socket.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -106,6 +109,49 @@ TEST(DesktopLostConnectionTest, EveryCallAfterwardsThrowsInsteadOfEndingTheProce
   // And both can still be destroyed.
   canvas.reset();
   mouse.reset();
+}
+
+// Destroyed by exit() after the statics of the desktop library, as the
+// program's own canvas is when Qt ends the process on a broken connection.
+std::unique_ptr<TDesktopCanvas> SharedCanvasAtExit;
+std::unique_ptr<TDesktopCanvas> GetImageCanvasAtExit;
+std::unique_ptr<TXTestMouse> MouseAtExit;
+
+TEST(DesktopLostServerTest, ConnectionsOutlivingTheirServerUntilExitEndTheProcessCleanly) {
+  EXPECT_EXIT(
+      {
+        testing::TPrivateXServer server({});
+        SharedCanvasAtExit = std::make_unique<TDesktopCanvas>(server.Name());
+        GetImageCanvasAtExit =
+            std::make_unique<TDesktopCanvas>(server.Name(), TCaptureMethod::GetImage);
+        MouseAtExit = std::make_unique<TXTestMouse>(server.Name());
+        std::uint32_t pixel = 0;
+        SharedCanvasAtExit->CopyRect({0, 0, 1, 1}, &pixel, 1);
+        GetImageCanvasAtExit->CopyRect({0, 0, 1, 1}, &pixel, 1);
+        if (!SharedCanvasAtExit->UsesSharedMemory()) std::exit(2);
+        server.Kill();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "^$");
+}
+
+TEST(DesktopLostServerTest, ACanvasWhoseServerHasGoneIsDestroyedWithoutLeavingAnythingBehind) {
+  const int filesBefore = testing::OpenFileCount();
+  {
+    testing::TPrivateXServer server({});
+    TDesktopCanvas canvas(server.Name());
+    ASSERT_TRUE(canvas.UsesSharedMemory());
+    std::vector<std::uint32_t> rows(CaptureSize * CaptureSize);
+    canvas.CopyRect({0, 0, CaptureSize, CaptureSize}, rows.data(), CaptureSize);
+    ASSERT_EQ(testing::SegmentsCreatedHere().size(), 1u);
+    server.Kill();
+    EXPECT_NE(DesktopErrorOf([&] {
+                canvas.CopyRect({0, 0, 1, 1}, rows.data(), 1);
+              }).find("lost the connection to X display"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(testing::SegmentsCreatedHere().empty());
+  EXPECT_EQ(testing::OpenFileCount(), filesBefore);
 }
 
 class MissingExtensionTest : public ::testing::Test {

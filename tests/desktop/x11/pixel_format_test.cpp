@@ -2,8 +2,11 @@
 // on bytes written out by hand, without a server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "desktop_error.h"
@@ -143,6 +146,128 @@ TEST(PixelFormatTest, EveryValueOfAFiveBitChannelMapsToTheNearest8BitValue) {
     const double exact = blue * 255.0 / 31.0;
     EXPECT_LE(std::abs(static_cast<double>(out & 0xFF) - exact), 0.5) << "blue " << blue;
     EXPECT_EQ(out & 0xFFFFFF00u, 0xFF000000u) << "blue " << blue;
+  }
+}
+
+// Layouts whose channels differ in width, and some whose channels do not.
+struct TWidthCase {
+  const char* Name;
+  int BitsPerPixel;
+  std::uint32_t Red, Green, Blue;
+};
+
+const TWidthCase WidthCases[] = {
+    {"5-6-5", 16, 0xF800, 0x07E0, 0x001F},
+    {"5-5-5", 16, 0x7C00, 0x03E0, 0x001F},
+    {"3-3-2", 8, 0xE0, 0x1C, 0x03},
+    {"6-5-5", 16, 0xFC00, 0x03E0, 0x001F},
+    {"8-8-8", 32, 0xFF0000, 0xFF00, 0xFF},
+    {"10-10-10", 32, 0x3FF00000, 0xFFC00, 0x3FF},
+    // Too wide for one table of every pixel, so read pixel by pixel.
+    {"11-11-10", 32, 0xFFE00000, 0x1FFC00, 0x3FF},
+};
+
+std::uint32_t ConvertOne(const TPixelFormat& format, int bitsPerPixel, std::uint32_t pixel) {
+  std::uint8_t bytes[4];
+  for (int i = 0; i < bitsPerPixel / 8; ++i) bytes[i] = static_cast<std::uint8_t>(pixel >> 8 * i);
+  std::uint32_t out = 0;
+  format.ConvertRow(bytes, &out, 1);
+  return out;
+}
+
+// Ways an 8-bit channel value is fitted into a narrower channel: Qt and
+// pixman drop the low bits, others round. The X server takes the nearest of
+// uneven levels of its own, which a format learns by asking; rounding up
+// stands for such a way here.
+enum class TStoring { DropLowBits, Round, RoundUp };
+
+std::uint32_t Stored(int value, std::uint32_t mask, TStoring storing) {
+  const std::uint32_t full = mask >> std::countr_zero(mask);
+  const auto v = static_cast<std::uint32_t>(value);
+  std::uint32_t stored = 0;
+  switch (storing) {
+    case TStoring::DropLowBits:
+      stored = v * 257u >> (16 - std::popcount(mask));
+      break;
+    case TStoring::Round:
+      stored = static_cast<std::uint32_t>(std::lround(v * full / 255.0));
+      break;
+    case TStoring::RoundUp:
+      stored = static_cast<std::uint32_t>(std::ceil(v * full / 255.0));
+      break;
+  }
+  return stored << std::countr_zero(mask);
+}
+
+std::uint32_t StoredGrey(int grey, const TWidthCase& c, TStoring storing) {
+  return Stored(grey, c.Red, storing) | Stored(grey, c.Green, storing) |
+         Stored(grey, c.Blue, storing);
+}
+
+// What a server that rounds up would answer for each grey.
+std::vector<std::uint32_t> GreysRoundedUp(const TWidthCase& c) {
+  std::vector<std::uint32_t> greys;
+  for (int grey = 0; grey <= 255; ++grey) greys.push_back(StoredGrey(grey, c, TStoring::RoundUp));
+  return greys;
+}
+
+// How far apart two neighbouring values of the channel `mask` lie on 0..255.
+double Step(std::uint32_t mask) { return 255.0 / (mask >> std::countr_zero(mask)); }
+
+TEST(PixelFormatTest, EveryStoredGreyReadsAsAGreyOfItsOwnShadeAndTheEndsExactly) {
+  for (const TWidthCase& c : WidthCases) {
+    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GreysRoundedUp(c));
+    // Within one step of the widest channel.
+    const double tolerance = std::min({Step(c.Red), Step(c.Green), Step(c.Blue)});
+    for (const TStoring storing : {TStoring::DropLowBits, TStoring::Round, TStoring::RoundUp}) {
+      SCOPED_TRACE(std::string(c.Name) + ", storing " + std::to_string(static_cast<int>(storing)));
+      for (int grey = 0; grey <= 255; ++grey) {
+        const std::uint32_t out = ConvertOne(format, c.BitsPerPixel, StoredGrey(grey, c, storing));
+        const int r = static_cast<int>(out >> 16 & 0xFF);
+        const int g = static_cast<int>(out >> 8 & 0xFF);
+        const int b = static_cast<int>(out & 0xFF);
+        ASSERT_TRUE(r == g && g == b) << "grey " << grey << " reads " << r << "," << g << "," << b;
+        ASSERT_LT(std::abs(r - grey), tolerance) << "grey " << grey;
+      }
+    }
+    EXPECT_EQ(ConvertOne(format, c.BitsPerPixel, 0), 0xFF000000u) << c.Name;
+    EXPECT_EQ(ConvertOne(format, c.BitsPerPixel, c.Red | c.Green | c.Blue), 0xFFFFFFFFu) << c.Name;
+  }
+}
+
+TEST(PixelFormatTest, OnlyPixelsThatAGreyBecomesReadOtherwiseAndByLessThanAStep) {
+  // Every pixel of the layouts of up to 16 bits whose channels differ in width.
+  for (const TWidthCase& c : WidthCases) {
+    const std::uint32_t masks[] = {c.Red, c.Green, c.Blue};
+    if (c.BitsPerPixel > 16 || (std::popcount(c.Red) == std::popcount(c.Green) &&
+                                std::popcount(c.Green) == std::popcount(c.Blue)))
+      continue;
+    SCOPED_TRACE(c.Name);
+    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GreysRoundedUp(c));
+    const std::uint32_t colourBits = c.Red | c.Green | c.Blue;
+    for (std::uint32_t pixel = 0; pixel <= colourBits; ++pixel) {
+      if ((pixel & ~colourBits) != 0) continue;
+      const std::uint32_t out = ConvertOne(format, c.BitsPerPixel, pixel);
+      std::uint32_t channelWise = 0xFF000000u;
+      std::uint32_t values[3];
+      for (int i = 0; i < 3; ++i) {
+        values[i] = (pixel & masks[i]) >> std::countr_zero(masks[i]);
+        channelWise |= static_cast<std::uint32_t>(std::lround(values[i] * Step(masks[i])))
+                       << (16 - 8 * i);
+      }
+      if (out == channelWise) continue;
+      const int grey = static_cast<int>(out & 0xFF);
+      ASSERT_EQ(out, 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(grey))
+          << "pixel " << pixel;
+      const bool greyBecomesIt = StoredGrey(grey, c, TStoring::DropLowBits) == pixel ||
+                                 StoredGrey(grey, c, TStoring::Round) == pixel ||
+                                 StoredGrey(grey, c, TStoring::RoundUp) == pixel;
+      ASSERT_TRUE(greyBecomesIt) << "pixel " << pixel << " reads as grey " << grey;
+      for (int i = 0; i < 3; ++i) {
+        ASSERT_LT(std::abs(grey - values[i] * Step(masks[i])), Step(masks[i]))
+            << "pixel " << pixel << ", channel " << i;
+      }
+    }
   }
 }
 

@@ -13,12 +13,13 @@ extern char** environ;
 
 namespace tileplayer::testing {
 
-TPrivateXServer::TPrivateXServer(const std::vector<std::string>& Arguments) {
+TPrivateXServer::TPrivateXServer(const std::vector<std::string>& Arguments,
+                                 const std::string& Screen) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // Xvfb writes the display number it picked to this descriptor once it listens.
-  std::vector<std::string> words = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                                    "640x480x24", "-nolisten",  "tcp", "-noreset"};
+  std::vector<std::string> words = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                    Screen, "-nolisten",  "tcp", "-noreset"};
   words.insert(words.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -53,9 +54,13 @@ TPrivateXServer::TPrivateXServer(const std::vector<std::string>& Arguments) {
   FName = ":" + number;
 }
 
-TPrivateXServer::~TPrivateXServer() {
+TPrivateXServer::~TPrivateXServer() { Kill(); }
+
+void TPrivateXServer::Kill() {
+  if (FPid < 0) return;
   kill(FPid, SIGTERM);
   waitpid(FPid, nullptr, 0);
+  FPid = -1;
 }
 
 }  // namespace tileplayer::testing

@@ -12,14 +12,19 @@ namespace tileplayer::testing {
 class TPrivateXServer {
  public:
   // Starts Xvfb with `Arguments` added to its command line (e.g. to disable an
-  // extension). Throws std::runtime_error when it does not come up.
-  explicit TPrivateXServer(const std::vector<std::string>& Arguments);
+  // extension or add a screen), its first screen `Screen` ("WxHxDEPTH") in
+  // size and depth. Throws std::runtime_error when it does not come up.
+  explicit TPrivateXServer(const std::vector<std::string>& Arguments,
+                           const std::string& Screen = "640x480x24");
   ~TPrivateXServer();
   TPrivateXServer(const TPrivateXServer&) = delete;
   TPrivateXServer& operator=(const TPrivateXServer&) = delete;
 
   // Returns the display name to open it by, e.g. ":5".
   const std::string& Name() const { return FName; }
+  // Ends the server as the end of a session does, and waits until it has gone:
+  // every client's connection breaks.
+  void Kill();
 
  private:
   pid_t FPid = -1;

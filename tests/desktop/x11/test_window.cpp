@@ -71,6 +71,21 @@ void TTestWindow::Fill(const TRect& Area, TColor Colour) {
                  scale(BlueOf(Colour), full.Blue)});
 }
 
+void TTestWindow::FillAllocated(const TRect& Area, TColor Colour) {
+  Display* display = FDisplay.Handle();
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(RedOf(Colour) * 257);
+  colour.green = static_cast<unsigned short>(GreenOf(Colour) * 257);
+  colour.blue = static_cast<unsigned short>(BlueOf(Colour) * 257);
+  if (!XAllocColor(display, DefaultColormap(display, FDisplay.ScreenNumber()), &colour))
+    FDisplay.Fail("XAllocColor");
+  XSetForeground(display, FGc, colour.pixel);
+  XFillRectangle(display, FWindow, FGc, Area.Left - FArea.Left, Area.Top - FArea.Top,
+                 static_cast<unsigned>(Area.Right - Area.Left),
+                 static_cast<unsigned>(Area.Bottom - Area.Top));
+  FDisplay.Sync("drawing the test window");
+}
+
 void TTestWindow::FillRaw(const TRect& Area, const TRawColour& Colour) {
   Display* display = FDisplay.Handle();
   const Visual* visual = DefaultVisual(display, FDisplay.ScreenNumber());

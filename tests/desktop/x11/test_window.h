@@ -40,6 +40,9 @@ class TTestWindow {
   // Fills `Area`, in screen coordinates, with `Colour` (0..255 channels), which
   // must be exactly representable in the visual. Returns once it is drawn.
   void Fill(const TRect& Area, TColor Colour);
+  // Fills `Area` with `Colour` (0..255 channels) as the server allocates it,
+  // which drops the low bits that the visual has no room for.
+  void FillAllocated(const TRect& Area, TColor Colour);
   // Fills `Area` with channel values given in the visual's own scale.
   void FillRaw(const TRect& Area, const TRawColour& Colour);
   // Returns the largest channel value of red, green and blue in the visual.

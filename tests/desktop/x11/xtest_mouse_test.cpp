@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include "desktop_error.h"
+#include "desktop_test_support.h"
+#include "private_x_server.h"
 #include "test_window.h"
 #include "xtest_mouse.h"
 
@@ -45,6 +47,23 @@ TEST(XTestMouseTest, ClickMovesThePointerThereAndPressesAndReleasesButtonOneOnce
       EXPECT_EQ(event.RootY, c.Y);
     }
   }
+}
+
+TEST(XTestMouseTest, OnASecondScreenClicksLandThereThoughThePointerIsOnTheFirst) {
+  // The server puts the pointer on its first screen; the player runs on the second.
+  testing::TPrivateXServer server({"-screen", "1", "640x480x24"});
+  const testing::TScopedEnvironment second("DISPLAY", server.Name() + ".1");
+  const TRect area{100, 100, 200, 200};
+  TTestWindow window(area);
+  TXTestMouse mouse;
+  mouse.ClickAt(150, 120);
+  const std::vector<TButtonEvent> events = window.TakeButtonEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Type, ButtonPress);
+  EXPECT_EQ(events[1].Type, ButtonRelease);
+  EXPECT_EQ(events[0].RootX, 150);
+  EXPECT_EQ(events[0].RootY, 120);
+  EXPECT_EQ(mouse.CursorPos(), (TPoint{150, 120}));
 }
 
 }  // namespace

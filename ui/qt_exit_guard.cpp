@@ -1,0 +1,116 @@
+#include "qt_exit_guard.h"
+
+#include <xcb/xcb.h>
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace tileplayer {
+
+namespace {
+
+// A message held back while Qt starts, with copies of what its context points to.
+struct THeldMessage {
+  QtMsgType Type;
+  std::string File;
+  int Line;
+  std::string Function;
+  std::string Category;
+  QString Text;
+};
+
+enum class TPhase { Off, Starting, Running };
+
+// The handler is a plain function, so what it needs lives here.
+std::atomic<TPhase> Phase{TPhase::Off};
+std::atomic<bool> Ending{false};
+QtMessageHandler Previous = nullptr;
+std::mutex HeldMutex;
+std::vector<THeldMessage> Held;
+std::string StartFailureLine;
+std::atomic<xcb_connection_t*> Watched{nullptr};
+std::string LostConnectionLine;
+
+const char* Stored(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// Writes `line` as the process's last words; std::cerr is unbuffered, and
+// standard output keeps whatever the log wrote before.
+void SayLast(const std::string& line) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::cerr << line << '\n';
+}
+
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Once the end has begun, what Qt says while it tears down adds nothing.
+  if (Ending.load()) return;
+  {
+    const std::lock_guard lock(HeldMutex);
+    if (Phase.load() == TPhase::Starting) {
+      if (type == QtFatalMsg) {
+        Ending = true;
+        SayLast(StartFailureLine);
+        // Qt is half made: nothing of it can be torn down safely, and
+        // nothing of the program exists yet.
+        std::_Exit(1);
+      }
+      Held.push_back({type, context.file ? context.file : "", context.line,
+                      context.function ? context.function : "",
+                      context.category ? context.category : "", text});
+      return;
+    }
+  }
+  xcb_connection_t* connection = Watched.load();
+  if (connection != nullptr && xcb_connection_has_error(connection) != 0) {
+    // Qt is about to call exit(1) after a line of its own, or Xlib is about
+    // to after two more; the program ends here, the same way, with one line.
+    Ending = true;
+    SayLast(LostConnectionLine);
+    std::exit(1);
+  }
+  Previous(type, context, text);
+}
+
+}  // namespace
+
+TQtExitGuard::TQtExitGuard(std::string StartFailure) {
+  StartFailureLine = std::move(StartFailure);
+  Phase = TPhase::Starting;
+  Previous = qInstallMessageHandler(Handle);
+}
+
+TQtExitGuard::~TQtExitGuard() {
+  qInstallMessageHandler(Previous);
+  Phase = TPhase::Off;
+}
+
+void TQtExitGuard::Started() {
+  std::vector<THeldMessage> held;
+  {
+    const std::lock_guard lock(HeldMutex);
+    held.swap(Held);
+    Phase = TPhase::Running;
+  }
+  for (const THeldMessage& m : held) {
+    const QMessageLogContext context(Stored(m.File), m.Line, Stored(m.Function),
+                                     Stored(m.Category));
+    Previous(m.Type, context, m.Text);
+  }
+}
+
+TLostConnectionWatch::TLostConnectionWatch(xcb_connection_t* Connection,
+                                           std::string LostConnection) {
+  LostConnectionLine = std::move(LostConnection);
+  Watched = Connection;
+}
+
+TLostConnectionWatch::~TLostConnectionWatch() { Watched = nullptr; }
+
+}  // namespace tileplayer
