@@ -82,13 +82,25 @@ for _ in $(seq 200); do
 done
 [ -n "$socket" ] && [ "${active:-0}" -ge "$outputs" ] || { show_log "sway's outputs did not come up"; exit 1; }
 
+# The command runs as sway's user where that user can reach it; a checkout in a
+# directory closed to others (root's home, say) runs it as the caller instead,
+# which a compositor accepts as readily.
+run_as=("${as_user[@]}")
+if [ ${#as_user[@]} -gt 0 ]; then
+  program=$(command -v "$1" || true)
+  if [ -z "$program" ] || ! "${as_user[@]}" test -x "$program" 2>/dev/null; then
+    echo "run-with-sway: $1 is out of reach of uid 65534; running it as $(id -un)" >&2
+    run_as=()
+  fi
+fi
+
 set +e
 if [ "$xwayland" = 1 ]; then
   env XDG_RUNTIME_DIR="$runtime" HOME="$runtime" WAYLAND_DISPLAY="$socket" SWAYSOCK="$ipc" \
-    "${as_user[@]}" "$@"
+    "${run_as[@]}" "$@"
 else
   env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" WAYLAND_DISPLAY="$socket" \
-    SWAYSOCK="$ipc" "${as_user[@]}" "$@"
+    SWAYSOCK="$ipc" "${run_as[@]}" "$@"
 fi
 status=$?
 set -e
