@@ -131,11 +131,19 @@ TWaylandConnection::TWaylandConnection(const std::string& DisplayName)
   wl_registry_add_listener(FRegistry, &TListeners::Registry, this);
   // The first trip announces the globals, the second what the bound ones say
   // about themselves: the seat's capabilities and the outputs' places.
-  Roundtrip("asking for the compositor's globals");
-  Roundtrip("asking for the outputs");
+  try {
+    Roundtrip("asking for the compositor's globals");
+    Roundtrip("asking for the outputs");
+  } catch (...) {
+    Close();
+    throw;
+  }
 }
 
-TWaylandConnection::~TWaylandConnection() {
+TWaylandConnection::~TWaylandConnection() { Close(); }
+
+void TWaylandConnection::Close() {
+  if (FDisplay == nullptr) return;
   for (const auto& output : FOutputs) {
     if (output->XdgOutput != nullptr) zxdg_output_v1_destroy(output->XdgOutput);
     wl_output_destroy(output->Output);
@@ -149,6 +157,16 @@ TWaylandConnection::~TWaylandConnection() {
   if (FShm != nullptr) wl_shm_destroy(FShm);
   wl_registry_destroy(FRegistry);
   wl_display_disconnect(FDisplay);
+  FOutputs.clear();
+  FKdeIdle = nullptr;
+  FIdleNotifier = nullptr;
+  FVirtualPointer = nullptr;
+  FScreencopy = nullptr;
+  FXdgOutputManager = nullptr;
+  FSeat = nullptr;
+  FShm = nullptr;
+  FRegistry = nullptr;
+  FDisplay = nullptr;
 }
 
 void TWaylandConnection::Bind(std::uint32_t Name, const char* Interface, std::uint32_t Version) {

@@ -116,6 +116,8 @@ class TWaylandConnection {
 
  private:
   struct TListeners;
+  // Releases everything and disconnects; safe to call twice.
+  void Close();
   void Bind(std::uint32_t Name, const char* Interface, std::uint32_t Version);
   void Forget(std::uint32_t Name);
   void WatchXdgOutput(TWaylandOutput& Output);

@@ -36,11 +36,18 @@ TWlrootsPointer::TWlrootsPointer(TWaylandConnection& Connection) : FConnection(C
   // A seat with no pointer until now (a headless one, say) announces one to
   // every client only after the device exists; clients ask for their pointer
   // objects only then, and a press before that goes nowhere.
-  FConnection.Roundtrip("creating a virtual pointer");
-  if (FConnection.Seat() == nullptr) return;
-  const bool announced = FConnection.DispatchUntil(
-      [this] { return (FConnection.SeatCapabilities() & WL_SEAT_CAPABILITY_POINTER) != 0; },
-      PointerAnnounceTimeoutMs, "waiting for the seat's pointer");
+  bool announced = false;
+  try {
+    FConnection.Roundtrip("creating a virtual pointer");
+    announced =
+        FConnection.Seat() == nullptr ||
+        FConnection.DispatchUntil(
+            [this] { return (FConnection.SeatCapabilities() & WL_SEAT_CAPABILITY_POINTER) != 0; },
+            PointerAnnounceTimeoutMs, "waiting for the seat's pointer");
+  } catch (...) {
+    zwlr_virtual_pointer_v1_destroy(FPointer);
+    throw;
+  }
   if (!announced) {
     zwlr_virtual_pointer_v1_destroy(FPointer);
     throw TWlrootsError("the Wayland compositor on \"" + FConnection.Name() +
