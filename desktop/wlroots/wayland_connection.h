@@ -1,0 +1,155 @@
+// A connection to a Wayland compositor: the globals the backend uses and the
+// layout of the outputs, kept up to date by the events each wait dispatches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_types.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_output;
+struct wl_seat;
+struct wl_shm;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct zwlr_screencopy_manager_v1;
+struct zwlr_virtual_pointer_manager_v1;
+struct ext_idle_notifier_v1;
+struct org_kde_kwin_idle;
+
+namespace tileplayer {
+
+// One output as the compositor describes it.
+struct TWaylandOutput {
+  std::uint32_t GlobalName = 0;
+  wl_output* Output = nullptr;
+  std::uint32_t OutputVersion = 0;
+  zxdg_output_v1* XdgOutput = nullptr;
+  std::string Name;
+  // From xdg-output: where the output lies in the layout, in layout pixels.
+  bool HasLogicalPosition = false;
+  bool HasLogicalSize = false;
+  std::int32_t LogicalX = 0;
+  std::int32_t LogicalY = 0;
+  std::int32_t LogicalWidth = 0;
+  std::int32_t LogicalHeight = 0;
+  // From wl_output: its own pixels, before rotation and scaling.
+  std::int32_t GeometryX = 0;
+  std::int32_t GeometryY = 0;
+  std::int32_t ModeWidth = 0;
+  std::int32_t ModeHeight = 0;
+  std::int32_t Scale = 1;
+  std::int32_t Transform = 0;
+
+  // Returns where the output lies in the layout: the xdg-output rectangle where
+  // the compositor sent one, else one worked out from the mode, scale and
+  // transform. Empty while the compositor has not described the output yet.
+  TRect Logical() const;
+  // Returns a name for messages: the compositor's, or a number.
+  std::string Label() const;
+};
+
+// An open connection, closed on destruction. Every failure of the connection,
+// a protocol error included, is thrown as TWlrootsError.
+class TWaylandConnection {
+ public:
+  // Connects to `DisplayName`, or $WAYLAND_DISPLAY when empty, and learns the
+  // compositor's globals and outputs. Throws TWlrootsError naming the display
+  // when it cannot be reached.
+  explicit TWaylandConnection(const std::string& DisplayName = std::string());
+  ~TWaylandConnection();
+  TWaylandConnection(const TWaylandConnection&) = delete;
+  TWaylandConnection& operator=(const TWaylandConnection&) = delete;
+
+  // Returns the libwayland handle, valid for the life of this object.
+  wl_display* Display() const { return FDisplay; }
+  // Returns the display's name as connected to, e.g. "wayland-1".
+  const std::string& Name() const { return FName; }
+
+  // The compositor's globals, or nullptr where it offers none.
+  wl_shm* Shm() const { return FShm; }
+  wl_seat* Seat() const { return FSeat; }
+  zwlr_screencopy_manager_v1* ScreencopyManager() const { return FScreencopy; }
+  std::uint32_t ScreencopyVersion() const { return FScreencopyVersion; }
+  zwlr_virtual_pointer_manager_v1* VirtualPointerManager() const { return FVirtualPointer; }
+  ext_idle_notifier_v1* IdleNotifier() const { return FIdleNotifier; }
+  org_kde_kwin_idle* KdeIdle() const { return FKdeIdle; }
+
+  // Returns the wl_seat capabilities the compositor last announced.
+  std::uint32_t SeatCapabilities() const { return FSeatCapabilities; }
+  // Returns the outputs as the events dispatched so far describe them.
+  const std::vector<std::unique_ptr<TWaylandOutput>>& Outputs() const { return FOutputs; }
+  // Returns whether output `Output` is still among Outputs().
+  bool HasOutput(const TWaylandOutput* Output) const;
+  // Returns the smallest rectangle holding every described output; empty at
+  // (0, 0) when there is none.
+  TRect LayoutExtent() const;
+
+  // Sends every request and waits until the compositor has handled them,
+  // dispatching the events it sent meanwhile. `What` names the step for errors.
+  void Roundtrip(const char* What);
+  // Reads and dispatches the events that have already arrived, without waiting.
+  void DispatchWaiting(const char* What);
+  // Dispatches events until `Done` returns true or `TimeoutMs` milliseconds have
+  // passed, and returns whether it did.
+  bool DispatchUntil(const std::function<bool()>& Done, int TimeoutMs, const char* What);
+
+  // Brackets the input this connection synthesises, so that the events the
+  // compositor reports about it can be told from the user's.
+  void BeginOwnInput() { ++FOwnInputDepth; }
+  void EndOwnInput() { --FOwnInputDepth; }
+  // Returns whether events dispatched now answer this connection's own input.
+  bool OwnInputUnderway() const { return FOwnInputDepth > 0; }
+
+  // Throws TWlrootsError for a compositor that lacks `Interface`, which the
+  // backend needs to `Purpose` ("read the screen"), naming `Protocol` (its
+  // protocol's name) and `OfferedBy`, the compositors known to offer it.
+  [[noreturn]] void ThrowMissing(const char* Interface, const char* Protocol, const char* Purpose,
+                                 const char* OfferedBy) const;
+  // Throws TWlrootsError for the connection's failure during `What`.
+  [[noreturn]] void Fail(const char* What) const;
+
+ private:
+  struct TListeners;
+  // Releases everything and disconnects; safe to call twice.
+  void Close();
+  void Bind(std::uint32_t Name, const char* Interface, std::uint32_t Version);
+  void Forget(std::uint32_t Name);
+  void WatchXdgOutput(TWaylandOutput& Output);
+
+  std::string FName;
+  wl_display* FDisplay = nullptr;
+  wl_registry* FRegistry = nullptr;
+  wl_shm* FShm = nullptr;
+  wl_seat* FSeat = nullptr;
+  std::uint32_t FSeatCapabilities = 0;
+  zxdg_output_manager_v1* FXdgOutputManager = nullptr;
+  zwlr_screencopy_manager_v1* FScreencopy = nullptr;
+  std::uint32_t FScreencopyVersion = 0;
+  zwlr_virtual_pointer_manager_v1* FVirtualPointer = nullptr;
+  ext_idle_notifier_v1* FIdleNotifier = nullptr;
+  org_kde_kwin_idle* FKdeIdle = nullptr;
+  std::vector<std::unique_ptr<TWaylandOutput>> FOutputs;
+  int FOwnInputDepth = 0;
+};
+
+// Marks the connection's own input for the life of the object.
+class TOwnInputScope {
+ public:
+  explicit TOwnInputScope(TWaylandConnection& Connection) : FConnection(Connection) {
+    FConnection.BeginOwnInput();
+  }
+  ~TOwnInputScope() { FConnection.EndOwnInput(); }
+  TOwnInputScope(const TOwnInputScope&) = delete;
+  TOwnInputScope& operator=(const TOwnInputScope&) = delete;
+
+ private:
+  TWaylandConnection& FConnection;
+};
+
+}  // namespace tileplayer

@@ -1,0 +1,41 @@
+// Clicks on a wlroots compositor, through wlr-virtual-pointer.
+#pragma once
+
+struct zwlr_virtual_pointer_v1;
+
+namespace tileplayer {
+
+class TWaylandConnection;
+
+// A virtual pointer device of its own on the compositor's seat, made once and
+// kept for every click, so that the seat has a pointer long before the first.
+class TWlrootsPointer {
+ public:
+  // Creates the device on the seat of `Connection`, which must outlive this
+  // object, and waits at most 2 s until the seat announces a pointer to its
+  // clients, without which the compositor drops a press. Throws TWlrootsError
+  // naming wlr-virtual-pointer when the compositor does not offer it, or when
+  // the seat announces no pointer in time.
+  explicit TWlrootsPointer(TWaylandConnection& Connection);
+  ~TWlrootsPointer();
+  TWlrootsPointer(const TWlrootsPointer&) = delete;
+  TWlrootsPointer& operator=(const TWlrootsPointer&) = delete;
+
+  // Moves the pointer to layout point (X, Y), then presses and releases the
+  // left button there, each event in a frame of its own, and waits until the
+  // compositor has handled all three. A point off the layout goes to the
+  // layout's nearest edge. Throws TWlrootsError when there is no output or the
+  // connection fails.
+  void ClickAt(int X, int Y);
+  // Moves the pointer to layout point (X, Y) as ClickAt does, without a click.
+  void MoveTo(int X, int Y);
+
+ private:
+  // Sends the absolute motion to (X, Y); the caller ends the frame.
+  void SendMotion(int X, int Y, unsigned Time);
+
+  TWaylandConnection& FConnection;
+  zwlr_virtual_pointer_v1* FPointer = nullptr;
+};
+
+}  // namespace tileplayer

@@ -1,0 +1,267 @@
+#include "wlroots_screen.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <string>
+
+#include "shm_buffer.h"
+#include "shm_formats.h"
+#include "wayland_connection.h"
+#include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "wlroots_error.h"
+
+namespace tileplayer {
+namespace {
+
+constexpr std::uint32_t Black = 0xFF000000u;
+// Long enough for any output's frame clock, short enough not to hang a run on
+// an output that stopped drawing.
+constexpr int CopyTimeoutMs = 5000;
+
+}  // namespace
+
+// The state of one copy while the compositor makes it.
+struct TWlrootsScreen::TFrame {
+  zwlr_screencopy_frame_v1* Handle = nullptr;
+  TShmBuffer* Buffer = nullptr;
+  std::uint32_t Version = 0;
+  bool HasReadableBuffer = false;
+  std::uint32_t Format = 0;
+  std::uint32_t UnreadableFormat = 0;
+  bool SawUnreadable = false;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;
+  bool CopyAsked = false;
+  bool YInvert = false;
+  bool Ready = false;
+  bool Failed = false;
+  std::string Error;
+
+  bool Finished() const { return Ready || Failed; }
+
+  // Hands the compositor a buffer of the layout it described. Called from
+  // libwayland, so failures are recorded, not thrown.
+  void AskCopy() {
+    if (CopyAsked) return;
+    CopyAsked = true;
+    if (HasReadableBuffer && (Width <= 0 || Height <= 0 || Stride < Width * 4)) {
+      Error = "the compositor described a screen copy of " + std::to_string(Width) + " x " +
+              std::to_string(Height) + " pixels in rows of " + std::to_string(Stride) + " bytes";
+      Failed = true;
+      return;
+    }
+    if (!HasReadableBuffer) {
+      Error = SawUnreadable ? "the compositor copies the screen in pixel format " +
+                                  ShmFormatName(UnreadableFormat) + ", which tileplayer cannot read"
+                            : "the compositor offers no shared-memory buffer for a screen copy";
+      Failed = true;
+      return;
+    }
+    try {
+      zwlr_screencopy_frame_v1_copy(Handle, Buffer->Prepare(Format, Width, Height, Stride));
+    } catch (const TWlrootsError& error) {
+      Error = error.what();
+      Failed = true;
+    }
+  }
+};
+
+struct TWlrootsScreen::TListeners {
+  static TFrame& Of(void* data) { return *static_cast<TFrame*>(data); }
+  static void Buffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format,
+                     std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+    TFrame& frame = Of(data);
+    if (CanReadShmFormat(format)) {
+      if (!frame.HasReadableBuffer) {
+        frame.HasReadableBuffer = true;
+        frame.Format = format;
+        frame.Width = static_cast<int>(width);
+        frame.Height = static_cast<int>(height);
+        frame.Stride = static_cast<int>(stride);
+      }
+    } else if (!frame.SawUnreadable) {
+      frame.SawUnreadable = true;
+      frame.UnreadableFormat = format;
+    }
+    // Before version 3 nothing follows the one buffer description.
+    if (frame.Version < 3) frame.AskCopy();
+  }
+  static void Flags(void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+    Of(data).YInvert = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
+  }
+  static void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                    std::uint32_t) {
+    Of(data).Ready = true;
+  }
+  static void Failed(void* data, zwlr_screencopy_frame_v1*) { Of(data).Failed = true; }
+  static void Damage(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
+                     std::uint32_t) {}
+  static void LinuxDmabuf(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
+                          std::uint32_t) {}
+  static void BufferDone(void* data, zwlr_screencopy_frame_v1*) { Of(data).AskCopy(); }
+  static constexpr zwlr_screencopy_frame_v1_listener Frame{Buffer, Flags,       Ready,     Failed,
+                                                           Damage, LinuxDmabuf, BufferDone};
+};
+
+TWlrootsScreen::TWlrootsScreen(TWaylandConnection& Connection) : FConnection(Connection) {
+  if (FConnection.ScreencopyManager() == nullptr)
+    FConnection.ThrowMissing("zwlr_screencopy_manager_v1", "wlr-screencopy-unstable-v1",
+                             "read the screen",
+                             "sway, Hyprland, river, labwc, Wayfire and other wlroots-based "
+                             "compositors");
+  if (FConnection.Shm() == nullptr)
+    FConnection.ThrowMissing("wl_shm", "the core protocol's shared memory", "read the screen",
+                             "all compositors");
+}
+
+TWlrootsScreen::~TWlrootsScreen() = default;
+
+TRect TWlrootsScreen::Extent() {
+  FConnection.Roundtrip("asking for the output layout");
+  return FConnection.LayoutExtent();
+}
+
+void TWlrootsScreen::Grab(const TRect& Area) {
+  FPieces.clear();
+  FConnection.DispatchWaiting("reading the output layout");
+  for (const auto& output : FConnection.Outputs()) {
+    const TRect logical = output->Logical();
+    const TRect part = IntersectRects(Area, logical);
+    if (IsEmptyRect(part)) continue;
+    TPiece piece;
+    piece.Output = output.get();
+    piece.Area = part;
+    piece.WholeOutput =
+        !CanCopyRegion(output->Transform, output->Scale, logical.Right - logical.Left,
+                       logical.Bottom - logical.Top, output->ModeWidth, output->ModeHeight);
+    piece.Shown = piece.WholeOutput ? logical : part;
+    FPieces.push_back(piece);
+  }
+  while (FBuffers.size() < FPieces.size())
+    FBuffers.push_back(std::make_unique<TShmBuffer>(FConnection.Shm()));
+
+  // Every copy is asked for at once, so that outputs with their own frame
+  // clocks are waited for together.
+  std::vector<TFrame> frames(FPieces.size());
+  struct TFramesGuard {
+    std::vector<TFrame>& Frames;
+    ~TFramesGuard() {
+      for (TFrame& frame : Frames)
+        if (frame.Handle != nullptr) zwlr_screencopy_frame_v1_destroy(frame.Handle);
+    }
+  } guard{frames};
+  for (std::size_t i = 0; i < FPieces.size(); ++i) {
+    const TPiece& piece = FPieces[i];
+    TFrame& frame = frames[i];
+    frame.Buffer = FBuffers[i].get();
+    frame.Version = FConnection.ScreencopyVersion();
+    // The cursor is left out, as X11 leaves it out of a screen read.
+    if (piece.WholeOutput) {
+      frame.Handle = zwlr_screencopy_manager_v1_capture_output(FConnection.ScreencopyManager(), 0,
+                                                               piece.Output->Output);
+    } else {
+      const TRect logical = piece.Output->Logical();
+      frame.Handle = zwlr_screencopy_manager_v1_capture_output_region(
+          FConnection.ScreencopyManager(), 0, piece.Output->Output, piece.Area.Left - logical.Left,
+          piece.Area.Top - logical.Top, piece.Area.Right - piece.Area.Left,
+          piece.Area.Bottom - piece.Area.Top);
+    }
+    zwlr_screencopy_frame_v1_add_listener(frame.Handle, &TListeners::Frame, &frame);
+  }
+  FConnection.DispatchUntil(
+      [&frames] {
+        return std::all_of(frames.begin(), frames.end(),
+                           [](const TFrame& frame) { return frame.Finished(); });
+      },
+      CopyTimeoutMs, "a screen copy");
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i].Finished())
+      throw TWlrootsError("the Wayland compositor sent no copy of output " +
+                          FPieces[i].Output->Label() + " within " +
+                          std::to_string(CopyTimeoutMs / 1000) + " s");
+    if (!frames[i].Error.empty()) throw TWlrootsError(frames[i].Error);
+  }
+
+  // A copy fails when its output went away meanwhile: that part of the layout
+  // is then off every output and reads black.
+  if (std::any_of(frames.begin(), frames.end(), [](const TFrame& frame) { return frame.Failed; }))
+    FConnection.Roundtrip("asking which outputs remain");
+  std::vector<TPiece> copied;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    TPiece piece = FPieces[i];
+    const TFrame& frame = frames[i];
+    if (frame.Failed) {
+      if (FConnection.HasOutput(piece.Output))
+        throw TWlrootsError("the Wayland compositor failed to copy output " +
+                            piece.Output->Label());
+      continue;
+    }
+    piece.Mapping.LogicalWidth = piece.Shown.Right - piece.Shown.Left;
+    piece.Mapping.LogicalHeight = piece.Shown.Bottom - piece.Shown.Top;
+    piece.Mapping.BufferWidth = frame.Width;
+    piece.Mapping.BufferHeight = frame.Height;
+    piece.Mapping.Transform = piece.WholeOutput ? piece.Output->Transform : 0;
+    piece.Mapping.YInvert = frame.YInvert;
+    piece.Format = frame.Format;
+    piece.Stride = frame.Stride;
+    piece.Buffer = frame.Buffer;
+    copied.push_back(piece);
+  }
+  FPieces = std::move(copied);
+}
+
+const std::uint8_t* TWlrootsScreen::PixelAddress(const TPiece& Piece, int X, int Y) const {
+  const TBufferPixel pixel = Piece.Mapping.Map(X - Piece.Shown.Left, Y - Piece.Shown.Top);
+  return Piece.Buffer->Data() + static_cast<std::size_t>(pixel.Row) * Piece.Stride +
+         static_cast<std::size_t>(pixel.Column) * 4;
+}
+
+std::uint32_t TWlrootsScreen::PixelAt(int X, int Y) const {
+  for (const TPiece& piece : FPieces) {
+    if (X < piece.Area.Left || X >= piece.Area.Right || Y < piece.Area.Top ||
+        Y >= piece.Area.Bottom)
+      continue;
+    return ConvertShmPixel(piece.Format, PixelAddress(piece, X, Y));
+  }
+  return Black;
+}
+
+void TWlrootsScreen::Capture(const TRect& Area, std::uint32_t* Destination, int Stride) {
+  if (IsEmptyRect(Area)) return;
+  const std::int64_t width = std::int64_t{Area.Right} - Area.Left;
+  if (Stride < width)
+    throw TWlrootsError("a capture row of " + std::to_string(Stride) +
+                        " pixels cannot hold a rectangle " + std::to_string(width) + " wide");
+  Grab(Area);
+  const std::int64_t height = std::int64_t{Area.Bottom} - Area.Top;
+  for (std::int64_t y = 0; y < height; ++y) std::fill_n(Destination + y * Stride, width, Black);
+  // Backwards, so that where outputs overlap the first one wins, as in PixelAt.
+  for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it) {
+    const TPiece& piece = *it;
+    const int pieceWidth = piece.Area.Right - piece.Area.Left;
+    for (int y = piece.Area.Top; y < piece.Area.Bottom; ++y) {
+      std::uint32_t* row = Destination + (std::int64_t{y} - Area.Top) * Stride +
+                           (std::int64_t{piece.Area.Left} - Area.Left);
+      if (piece.Mapping.RowsAreWhole()) {
+        const std::uint8_t* source =
+            piece.Buffer->Data() +
+            static_cast<std::size_t>(piece.Mapping.RowOf(y - piece.Shown.Top)) * piece.Stride +
+            static_cast<std::size_t>(piece.Area.Left - piece.Shown.Left) * 4;
+        ConvertShmRow(piece.Format, source, row, pieceWidth);
+        continue;
+      }
+      for (int x = piece.Area.Left; x < piece.Area.Right; ++x)
+        row[x - piece.Area.Left] = ConvertShmPixel(piece.Format, PixelAddress(piece, x, y));
+    }
+  }
+}
+
+std::vector<std::uint32_t> TWlrootsScreen::LastFormats() const {
+  std::vector<std::uint32_t> formats;
+  for (const TPiece& piece : FPieces) formats.push_back(piece.Format);
+  return formats;
+}
+
+}  // namespace tileplayer

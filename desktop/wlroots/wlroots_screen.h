@@ -1,0 +1,74 @@
+// The outputs of a wlroots compositor, read through wlr-screencopy.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board_types.h"
+#include "output_mapping.h"
+
+namespace tileplayer {
+
+class TShmBuffer;
+class TWaylandConnection;
+struct TWaylandOutput;
+
+// The whole output layout as one screen: layout coordinates are those the
+// compositor places outputs at (xdg-output's logical ones), and every part of
+// the layout that no output shows reads opaque black.
+class TWlrootsScreen {
+ public:
+  // Reads the outputs of `Connection`, which must outlive this object. Throws
+  // TWlrootsError naming wlr-screencopy when the compositor does not offer it.
+  explicit TWlrootsScreen(TWaylandConnection& Connection);
+  ~TWlrootsScreen();
+  TWlrootsScreen(const TWlrootsScreen&) = delete;
+  TWlrootsScreen& operator=(const TWlrootsScreen&) = delete;
+
+  // Returns the smallest rectangle holding every output, asked afresh; it may
+  // start at negative coordinates.
+  TRect Extent();
+
+  // Copies what the outputs show of `Area` (right and bottom exclusive) into
+  // memory shared with the compositor, reused from grab to grab. Throws
+  // TWlrootsError when the compositor fails a copy, sends none within 5 s, or
+  // sends one in a format that cannot be read.
+  void Grab(const TRect& Area);
+  // Returns layout pixel (X, Y) of the last Grab as 0xFFRRGGBB: opaque black
+  // where no output shows it or outside the grabbed area.
+  std::uint32_t PixelAt(int X, int Y) const;
+  // Grabs `Area` and converts all of it into `Destination`, row after row,
+  // `Stride` pixels per row, as PixelAt reads each pixel. Throws TWlrootsError
+  // as Grab does, or when `Stride` is narrower than `Area`.
+  void Capture(const TRect& Area, std::uint32_t* Destination, int Stride);
+
+  // Returns the wl_shm format of each copy of the last Grab, one per output
+  // that showed part of it.
+  std::vector<std::uint32_t> LastFormats() const;
+
+ private:
+  // One output's part of a grab, and the copy that holds it.
+  struct TPiece {
+    const TWaylandOutput* Output = nullptr;
+    // The layout pixels this piece answers for.
+    TRect Area;
+    // The layout rectangle the copy shows: Area itself, or the whole output.
+    TRect Shown;
+    bool WholeOutput = false;
+    TBufferMapping Mapping;
+    std::uint32_t Format = 0;
+    int Stride = 0;
+    const TShmBuffer* Buffer = nullptr;
+  };
+  struct TFrame;
+  struct TListeners;
+
+  const std::uint8_t* PixelAddress(const TPiece& Piece, int X, int Y) const;
+
+  TWaylandConnection& FConnection;
+  std::vector<std::unique_ptr<TShmBuffer>> FBuffers;
+  std::vector<TPiece> FPieces;
+};
+
+}  // namespace tileplayer

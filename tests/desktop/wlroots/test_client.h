@@ -1,0 +1,68 @@
+// A small native Wayland client for the tests: surfaces painted to order at
+// known places of the layout, and the pointer events they receive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_types.h"
+
+struct wl_display;
+
+namespace tileplayer::test {
+
+// The colour of each layout pixel as 0xFFRRGGBB.
+using TPattern = std::function<std::uint32_t(int X, int Y)>;
+
+// One event of the client's wl_pointer. Positions are surface-local.
+struct TPointerEvent {
+  enum class TKind { Enter, Leave, Motion, Button };
+  TKind Kind = TKind::Motion;
+  int Surface = -1;
+  double X = 0;
+  double Y = 0;
+  std::uint32_t Button = 0;
+  bool Pressed = false;
+};
+
+// Its own connection to $WAYLAND_DISPLAY, dispatched only inside its calls.
+class TTestClient {
+ public:
+  // Connects. Throws std::runtime_error when it cannot, or when the compositor
+  // lacks a protocol the client needs.
+  TTestClient();
+  ~TTestClient();
+  TTestClient(const TTestClient&) = delete;
+  TTestClient& operator=(const TTestClient&) = delete;
+
+  // Shows `Pattern` over layout rectangle `Area`, which lies on output
+  // `OutputName` whose top-left corner is at layout point (OutputLeft,
+  // OutputTop), above every window, from a buffer `Scale` times the size.
+  // Returns the surface's number once the compositor has drawn it.
+  int ShowLayer(const std::string& OutputName, int OutputLeft, int OutputTop, const TRect& Area,
+                int Scale, const TPattern& Pattern);
+  // Paints surface `Surface` of ShowLayer anew with `Pattern`, and returns once
+  // the compositor has drawn it.
+  void Repaint(int Surface, const TPattern& Pattern);
+  // Shows an ordinary window wherever the compositor tiles it, painted with
+  // `Pattern` of its surface-local coordinates. Returns its number once drawn.
+  int ShowWindow(const TPattern& Pattern);
+  // Returns the size the compositor gave window `Surface`.
+  std::pair<int, int> WindowSize(int Surface) const;
+
+  // Waits until the seat has a pointer and the client holds its wl_pointer.
+  void WaitForPointer();
+  // Waits until the compositor has handled every request and sent every event.
+  void Sync();
+  // Returns the pointer events received so far, and forgets them.
+  std::vector<TPointerEvent> TakeEvents();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
+}  // namespace tileplayer::test
