@@ -2,9 +2,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +24,17 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tileplayer                      open the player's window\n"
+    "       tileplayer --find-board         open it and lay it over the game on the\n"
+    "                                       screen, as Ctrl+F does\n"
     "       tileplayer --analyze [--at X,Y] PICTURE...\n"
     "                                       print what the player reads in pictures;\n"
     "                                       in one larger than 400 x 400 it finds the\n"
     "                                       board, or takes it with its corner at X,Y\n"
     "\n"
-    "Lay the window over the game so that its markers sit on the tile centres,\n"
-    "then press Go. Moving the mouse during a run stops it.\n";
+    "Open the game, press Ctrl+F in the window (or choose \"Find the board\" from\n"
+    "the picture area's menu) to lay it over the game, then press Go. The window\n"
+    "can also be laid by hand, its markers on the tile centres. Moving the mouse\n"
+    "during a run stops it.\n";
 
 int RunAnalyzer(int argc, char** argv) {
   // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
@@ -65,7 +72,24 @@ int CannotStart(const std::string& problem) {
   return 1;
 }
 
-int RunPlayer(int argc, char** argv) {
+// Finds the board once the window has shown itself: a window not yet on the
+// screen cannot be taken out of the way, nor brought back, in a known place.
+void FindBoardOnceShown(tileplayer::TForm1& form) {
+  auto* poll = new QTimer(&form);
+  auto waitedMs = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, &form, [&form, poll, waitedMs] {
+    constexpr int PatienceMs = 5000;
+    const QWindow* window = form.windowHandle();
+    *waitedMs += poll->interval();
+    if (!(window != nullptr && window->isExposed()) && *waitedMs < PatienceMs) return;
+    poll->stop();
+    poll->deleteLater();
+    form.FindBoard1Click();
+  });
+  poll->start(20);
+}
+
+int RunPlayer(int argc, char** argv, bool findBoard) {
   std::shared_ptr<const tileplayer::TBackend> backend;
   try {
     backend = tileplayer::LoadDesktopBackend();
@@ -97,6 +121,7 @@ int RunPlayer(int argc, char** argv) {
   try {
     tileplayer::TForm1 form(tileplayer::MakeDesktopServices(backend));
     form.show();
+    if (findBoard) FindBoardOnceShown(form);
     return QApplication::exec();
   } catch (const tileplayer::TDesktopError& error) {
     std::cerr << "tileplayer: " << error.what() << '\n';
@@ -112,9 +137,10 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (argc >= 2) {
-    std::cerr << "tileplayer: unknown option " << argv[1] << '\n' << kUsage;
+  const bool findBoard = argc >= 2 && std::strcmp(argv[1], "--find-board") == 0;
+  if (argc > (findBoard ? 2 : 1)) {
+    std::cerr << "tileplayer: unknown option " << argv[findBoard ? 2 : 1] << '\n' << kUsage;
     return 2;
   }
-  return RunPlayer(argc, argv);
+  return RunPlayer(argc, argv, findBoard);
 }

@@ -74,6 +74,12 @@ TForm1::TForm1(TFormServices services) : Services_(std::move(services)) {
   Button1->setFocus();
   PlaceControls();
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  FindBoard1 = new QAction(QString::fromLatin1(FindBoard1Caption), this);
+  FindBoard1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  FindBoard1->setShortcutContext(Qt::WindowShortcut);
+  Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Image1->addAction(FindBoard1);
+  connect(FindBoard1, &QAction::triggered, this, [this] { FindBoard1Click(); });
 
   Log_ = std::make_unique<TMemoLog>(*Memo1, std::cout);
   FormCreate();
@@ -158,7 +164,7 @@ class TQuitHold {
 }  // namespace
 
 void TForm1::Button1Click() {
-  if (InWait_) {
+  if (InWait_ || Finding_) {
     ++GoPending_;
     return;
   }
@@ -180,6 +186,26 @@ void TForm1::Button1Click() {
   }
   // Go pressed during the last waits of a run that ended before its round of
   // events is served as if it had been queued until now.
+  if (GoPending_ > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
+}
+
+void TForm1::FindBoard1Click() {
+  if (RunShared_.Depth > 0 || Finding_) return;
+  Finding_ = true;
+  {
+    TQuitHold hold;
+    TAttentiveClock clock(*Services_.Clock, [this] { return AttendDuringWait(); });
+    try {
+      Finder_.Find(*this, *DesktopCanvas, clock);
+    } catch (const std::exception& error) {
+      ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+  }
+  Finding_ = false;
+  if (CloseRequested_) {
+    QCoreApplication::quit();
+    return;
+  }
   if (GoPending_ > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
 }
 
@@ -226,6 +252,39 @@ void TForm1::RunEnded(bool outermost) {
     HiddenByRun_ = false;
     show();
   }
+}
+
+void TForm1::ComeBack() {
+  if (CloseRequested_) return;
+  if (HiddenByRun_) {
+    HiddenByRun_ = false;
+    show();
+  } else {
+    showNormal();
+  }
+  raise();
+  activateWindow();
+  SyncWithServer(Services_.WindowSystem.get());
+}
+
+std::optional<TPoint> TForm1::PictureAreaOrigin() {
+  const bool shown =
+      IsShownByServer(Services_.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
+  if (!shown) return std::nullopt;
+  return ImageScreenOrigin();
+}
+
+void TForm1::RequestPictureAreaAt(TPoint origin) {
+  const TPoint client{origin.X - Image1Layout.Left, origin.Y - Image1Layout.Top};
+  const std::optional<TNativeWindow> window = NativeWindowOf(*this);
+  const TBackend* windowSystem = Services_.WindowSystem.get();
+  if (windowSystem != nullptr && window && windowSystem->RequestClientOrigin(*window, client))
+    return;
+  // Qt moves the window in logical pixels only, which is as near as it gets.
+  const TPoint now = ImageScreenOrigin();
+  const qreal scale = devicePixelRatioF();
+  move(pos() + QPoint(static_cast<int>(std::lround((origin.X - now.X) / scale)),
+                      static_cast<int>(std::lround((origin.Y - now.Y) / scale))));
 }
 
 void TForm1::ProcessMessages() {

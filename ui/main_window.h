@@ -1,6 +1,7 @@
 // Form1: the program's one window, and the host of the runs that Go starts.
 #pragma once
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "backend.h"
+#include "board_finder.h"
 #include "clock.h"
 #include "image_view.h"
 #include "memo_log.h"
@@ -38,7 +40,7 @@ extern TForm1* Form1;
 extern std::unique_ptr<TScreenSource> DesktopCanvas;
 
 // The translucent window with the picture area, the Go button and the log.
-class TForm1 final : public QWidget, private TRunHost {
+class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   Q_OBJECT
  public:
   explicit TForm1(TFormServices services);
@@ -47,11 +49,18 @@ class TForm1 final : public QWidget, private TRunHost {
   TImage* Image1 = nullptr;
   QPushButton* Button1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
+  // "Find the board": the picture area's context menu and Ctrl+F.
+  QAction* FindBoard1 = nullptr;
 
   // Plays until the board is gone; returns when the run ends. Pressed while a
   // run waits between its clicks, it starts its run at that run's next round
   // of events instead.
   void Button1Click();
+  // Finds the board on the whole screen and lays the picture area on it (see
+  // TBoardFinder::Find). Does nothing while a run or another find is under
+  // way: a run reads where the picture area lies only as it starts. Go pressed
+  // during a find starts its run once the find is done.
+  void FindBoard1Click();
   // Returns the device pixels per logical pixel the layout was made for.
   qreal LayoutScale() const { return Scale_; }
 
@@ -65,7 +74,7 @@ class TForm1 final : public QWidget, private TRunHost {
   void FormPaint(QPainter& painter);
   void PlaceControls();
 
-  // TRunHost
+  // TRunHost and TFindHost
   TPoint ImageScreenOrigin() override;
   void Minimise() override;
   bool EnsureOffScreen() override;
@@ -80,17 +89,23 @@ class TForm1 final : public QWidget, private TRunHost {
   void PictureCaptured(const TCapturedPicture& picture) override;
   TLog& Log() override { return *Log_; }
   TMessage& Message() override { return *Services_.Message; }
+  // TFindHost
+  void ComeBack() override;
+  std::optional<TPoint> PictureAreaOrigin() override;
+  void RequestPictureAreaAt(TPoint origin) override;
 
   TFormServices Services_;
   std::unique_ptr<TMouse> Mouse_;
   std::unique_ptr<TMemoLog> Log_;
   TRunShared RunShared_;
+  TBoardFinder Finder_;
   // The last pass's picture, until the picture area asks for it.
   std::optional<TCapturedPicture> Captured_;
   qreal Scale_ = 1;
   bool CloseRequested_ = false;
   bool HiddenByRun_ = false;
   bool InWait_ = false;
+  bool Finding_ = false;
   int GoPending_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "backend.h"
 #include "desktop_canvas.h"
 #include "display_check.h"
+#include "window_moves.h"
 #include "window_queries.h"
 #include "xtest_mouse.h"
 
@@ -24,6 +25,10 @@ class TX11Backend final : public TBackend {
   }
   std::optional<bool> IsShown(const TNativeWindow& Window) const override {
     return IsShownByServer(static_cast<_XDisplay*>(Window.Connection), Window.Id);
+  }
+  bool RequestClientOrigin(const TNativeWindow& Window, TPoint Origin) const override {
+    return tileplayer::RequestClientOrigin(static_cast<_XDisplay*>(Window.Connection), Window.Id,
+                                           Origin);
   }
   void Sync(void* Connection) const override {
     SyncWithServer(static_cast<_XDisplay*>(Connection));

@@ -1,0 +1,58 @@
+#include "window_moves.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace tileplayer {
+
+namespace {
+
+// Whether a window manager has announced itself on the root window. Asked on
+// the caller's connection, whose errors its owner handles.
+bool WindowManagerAnnounced(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display),
+                                        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                        1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+  const bool announced = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+  if (data != nullptr) XFree(data);
+  return announced;
+}
+
+}  // namespace
+
+bool RequestClientOrigin(_XDisplay* Display, unsigned long Window, TPoint ClientOrigin) {
+  if (Display == nullptr) return false;
+  if (WindowManagerAnnounced(Display)) {
+    // Static gravity makes the position that of the inside itself, whatever
+    // frame the window manager draws around it.
+    constexpr long StaticGravityFlag = StaticGravity;
+    constexpr long XAndY = (1L << 8) | (1L << 9);
+    constexpr long FromApplication = 1L << 12;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window;
+    event.xclient.message_type = XInternAtom(Display, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = StaticGravityFlag | XAndY | FromApplication;
+    event.xclient.data.l[1] = ClientOrigin.X;
+    event.xclient.data.l[2] = ClientOrigin.Y;
+    XSendEvent(Display, DefaultRootWindow(Display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    // A window nobody manages is a child of the root, placed by its border's
+    // outer corner.
+    XWindowAttributes attributes{};
+    const int border =
+        XGetWindowAttributes(Display, Window, &attributes) ? attributes.border_width : 0;
+    XMoveWindow(Display, Window, ClientOrigin.X - border, ClientOrigin.Y - border);
+  }
+  XFlush(Display);
+  return true;
+}
+
+}  // namespace tileplayer

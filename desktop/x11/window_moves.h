@@ -1,0 +1,20 @@
+// Moving the player's own top-level window to the device pixel, on the
+// toolkit's connection: a toolkit's idea of a window's place may be in logical
+// pixels, and so cannot reach every device pixel.
+#pragma once
+
+#include "mouse.h"
+
+// Xlib's own type, named here so that this header keeps Xlib's macros out.
+struct _XDisplay;
+
+namespace tileplayer {
+
+// Asks for `Window`'s inside to be moved so that its top-left pixel lies at
+// `ClientOrigin` on the root window of `Display`: through the window manager
+// when one has announced itself (which may place it otherwise), directly
+// otherwise. Returns once the request is sent; returns false when `Display`
+// is null. Errors go to whoever owns `Display`.
+bool RequestClientOrigin(_XDisplay* Display, unsigned long Window, TPoint ClientOrigin);
+
+}  // namespace tileplayer

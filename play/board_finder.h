@@ -1,0 +1,86 @@
+// Find the board: take the window out of the way, look at the whole screen,
+// and lay the picture area on the board found there.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board_locator.h"
+#include "clock.h"
+#include "log.h"
+#include "mouse.h"
+#include "screen_source.h"
+
+namespace tileplayer {
+
+// The line a find logs when the screen shows no single board.
+inline constexpr const char* NoBoardFoundText = "no board found";
+// The line after it when there were several candidates: the user must choose.
+inline constexpr const char* SeveralBoardsText =
+    "More than one board is on the screen; lay the window over the game by hand.";
+// How long the window manager is given to put the window where it was asked.
+inline constexpr int PlaceTimeoutMs = 3000;
+// How often the window's place is looked at meanwhile.
+inline constexpr int PlacePollMs = 20;
+// How long the window must rest elsewhere before the request is corrected: a
+// window manager may move it in more than one step.
+inline constexpr int PlaceRestMs = 200;
+
+// Returns the line a find logs for a board whose top-left is at (X, Y): "board at X Y".
+std::string BoardAtLine(int X, int Y);
+// Returns the line logged when the window manager kept the picture area at
+// `Placed` instead of on the board, or never showed the window again (nothing).
+std::string NotPlacedLine(std::optional<TPoint> Placed);
+
+// What finding the board needs of the window.
+class TFindHost {
+ public:
+  virtual ~TFindHost() = default;
+  // Asks for the window to be minimised and returns once the request is sent.
+  virtual void Minimise() = 0;
+  // Makes sure the window no longer covers the screen, hiding it if minimising
+  // did not take it away. Returns whether it had to hide it.
+  virtual bool EnsureOffScreen() = 0;
+  // Asks for the window to be shown again, wherever it was, and returns once
+  // the request is sent; does nothing once the user has closed it.
+  virtual void ComeBack() = 0;
+  // Returns where the picture area's top-left lies on the screen, in device
+  // pixels, as the window system has it now; nothing while the window is not
+  // shown.
+  virtual std::optional<TPoint> PictureAreaOrigin() = 0;
+  // Asks the window system to move the window so that the picture area's
+  // top-left lies at `Origin`, in device pixels; a window manager may place it
+  // elsewhere.
+  virtual void RequestPictureAreaAt(TPoint Origin) = 0;
+  // Returns whether the user has closed the window.
+  virtual bool CloseRequested() const = 0;
+  virtual TLog& Log() = 0;
+};
+
+// Finds the board as often as asked, in one buffer of the screen's size that
+// each find reuses.
+class TBoardFinder {
+ public:
+  // Takes the window away as a run does, captures the whole of `Screen`, and
+  // locates the board on it; then brings the window back and, for a board
+  // found, moves it until its picture area lies exactly on the board, or until
+  // PlaceTimeoutMs has passed. Logs "board at X Y" once the window is placed,
+  // followed by NotPlacedLine when it could not be; else NoBoardFoundText,
+  // followed by SeveralBoardsText when more than one board was seen. Returns
+  // what was found. A close seen in any wait ends the find with nothing
+  // logged. Errors of the screen propagate, the window shown again first.
+  TBoardLocation Find(TFindHost& Host, TScreenSource& Screen, TClock& Clock);
+
+ private:
+  // Captures the whole screen into FPixels and locates the board on it.
+  TBoardLocation LocateOnScreen(TScreenSource& Screen);
+  // Moves the window until its picture area lies at `Target`; returns where
+  // it lies in the end, or nothing when the user closed the window.
+  static std::optional<TPoint> PlacePictureArea(TFindHost& Host, TClock& Clock, TPoint Target);
+
+  std::vector<std::uint32_t> FPixels;
+};
+
+}  // namespace tileplayer
