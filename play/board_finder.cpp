@@ -46,6 +46,11 @@ TBoardLocation TBoardFinder::Find(TFindHost& Host, TScreenSource& Screen, TClock
       if (Host.CloseRequested()) return {};
     }
     location = LocateOnScreen(Screen);
+    // Asked while the window is still away, so that it comes back where it
+    // belongs: a window manager that animates its return would otherwise
+    // take a move asked meanwhile for a step of its own.
+    if (location.Status == TLocateStatus::Found)
+      Host.RequestPictureAreaAt(TPoint{location.X, location.Y});
   }
   if (location.Status != TLocateStatus::Found) {
     Host.Log().AppendLine(NoBoardFoundText);
@@ -74,27 +79,22 @@ TBoardLocation TBoardFinder::LocateOnScreen(TScreenSource& Screen) {
 
 std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& Host, TClock& Clock,
                                                      TPoint Target) {
-  // The first request waits until the window is back: a window manager that
-  // maps it anew would otherwise put it back where it was, over the move.
-  std::optional<TPoint> request;
+  // The window was asked to go to `Target` before it came back.
+  TPoint request = Target;
   std::optional<TPoint> last;
   int restedMs = 0;
   for (int waitedMs = 0; waitedMs <= PlaceTimeoutMs; waitedMs += PlacePollMs) {
     const std::optional<TPoint> placed = Host.PictureAreaOrigin();
     if (placed == Target) return placed;
-    if (placed && !request) {
-      request = Target;
-      Host.RequestPictureAreaAt(*request);
-      restedMs = 0;
-    } else if (placed != last) {
+    if (placed != last) {
       restedMs = 0;
     } else if (placed) {
       restedMs += PlacePollMs;
       if (restedMs >= PlaceRestMs) {
         // The window manager keeps the window off by as much as the request
         // must make up for: it may count a frame or a border in, or round.
-        request = TPoint{request->X + Target.X - placed->X, request->Y + Target.Y - placed->Y};
-        Host.RequestPictureAreaAt(*request);
+        request = TPoint{request.X + Target.X - placed->X, request.Y + Target.Y - placed->Y};
+        Host.RequestPictureAreaAt(request);
         restedMs = 0;
       }
     }

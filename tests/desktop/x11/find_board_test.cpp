@@ -1,0 +1,310 @@
+// Find the board on a real X server: the demo game, another process, shows its
+// board somewhere; the window, elsewhere, is pressed Ctrl+F or chosen "Find the
+// board" from its picture area's menu, or the player is started with
+// --find-board. Runs with and without a window manager, at 16 and 24 bits and
+// under QT_SCALE_FACTOR=2: the picture area must end up on the board to the
+// device pixel, as the server sees it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "board_finder.h"
+#include "desktop_services.h"
+#include "form_layout.h"
+#include "main_window.h"
+#include "window_queries.h"
+#include "x_display.h"
+#include "xtest_mouse.h"
+
+// Xlib comes after Qt: its macros clash with Qt names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace tileplayer {
+namespace {
+
+// Only guards against a program that never answers; a sanitizer build is slow.
+constexpr int PatienceMs = 30000;
+
+Display* QtDisplay() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+std::optional<QPoint> ClientOriginOnScreen(const QWidget& widget) {
+  const auto origin = tileplayer::ClientOriginOnScreen(QtDisplay(), widget.window()->winId());
+  if (!origin) return std::nullopt;
+  return QPoint(origin->X, origin->Y);
+}
+bool IsShownByServer(const QWidget& widget) {
+  return tileplayer::IsShownByServer(QtDisplay(), widget.window()->winId()).value_or(false);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int patienceMs = PatienceMs) {
+  for (int waited = 0; waited < patienceMs; waited += 10) {
+    QApplication::processEvents();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A program started on the test's server; killed at the end.
+class TProgram {
+ public:
+  TProgram(const QString& path, const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    FProcess.setProcessEnvironment(environment);
+    FProcess.start(path, arguments);
+    FProcess.waitForStarted(PatienceMs);
+  }
+  ~TProgram() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.kill();
+    FProcess.waitForFinished(PatienceMs);
+  }
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  // Returns the first line of standard output that starts with `start`, once
+  // there is one; nothing when the program ends or never writes it.
+  std::optional<QString> WaitForLine(const QString& start) {
+    for (int waited = 0; waited < PatienceMs; waited += 20) {
+      FOutput += FProcess.readAllStandardOutput();
+      for (const QString& line : QString::fromUtf8(FOutput).split('\n'))
+        if (line.startsWith(start)) return line;
+      if (FProcess.state() == QProcess::NotRunning) return std::nullopt;
+      FProcess.waitForReadyRead(20);
+    }
+    return std::nullopt;
+  }
+  // Returns whether standard output has, so far, a line that starts with `start`.
+  bool HasLine(const QString& start) {
+    FOutput += FProcess.readAllStandardOutput();
+    for (const QString& line : QString::fromUtf8(FOutput).split('\n'))
+      if (line.startsWith(start)) return true;
+    return false;
+  }
+  QString Output() const { return QString::fromUtf8(FOutput); }
+  qint64 Pid() const { return FProcess.processId(); }
+
+ private:
+  QProcess FProcess;
+  QByteArray FOutput;
+};
+
+// The demo game with its board at `corner`, or where the window manager let it
+// be; returns where that is, from the game's own line.
+std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner) {
+  // The game's board is 400 device pixels whatever scale the player runs at.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("QT_SCALE_FACTOR");
+  game.emplace(TILEGAME_PATH,
+               QStringList{"--seed", "5", "--at", QString("%1,%2").arg(corner.x()).arg(corner.y())},
+               environment);
+  const std::optional<QString> line = game->WaitForLine("board at ");
+  if (!line) return std::nullopt;
+  const QStringList words = line->split(' ');
+  return QPoint(words.value(2).toInt(), words.value(3).toInt());
+}
+
+QPoint ImageOffset() { return QPoint(Image1Layout.Left, Image1Layout.Top); }
+
+// The player's window, shown where its stored layout puts it.
+class FindBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm1>(MakeDesktopServices());
+    Form->show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*Form); }));
+    // Settled: the window manager places and frames a window in more than one step.
+    WaitFor([] { return false; }, 300);
+    Before = *ClientOriginOnScreen(*Form);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+  }
+
+  // Gives the window the keyboard, as the user's click on it does; the game
+  // took it when it showed up.
+  void Activate() {
+    Form->raise();
+    Form->activateWindow();
+    const auto window = static_cast<Window>(Form->winId());
+    ASSERT_TRUE(WaitFor([&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(QtDisplay(), &focus, &revert);
+      return focus == window && QApplication::activeWindow() == Form.get();
+    }));
+  }
+
+  // Presses Ctrl+F on the keyboard, as the user does with the window active.
+  void PressControlF() {
+    Display* display = QtDisplay();
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode f = XKeysymToKeycode(display, XK_f);
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, f, True, CurrentTime);
+    XTestFakeKeyEvent(display, f, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XFlush(display);
+  }
+
+  // Chooses "Find the board" from the picture area's menu with the mouse. The
+  // menu runs an event loop of its own, so the hand that picks the item is a
+  // timer that fires inside it. Returns what the menu offered.
+  QList<QAction*> ChooseFromMenu() {
+    QList<QAction*> offered;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr || !IsShownByServer(*menu)) return;
+      hand.stop();
+      offered = menu->actions();
+      const QPoint item =
+          *ClientOriginOnScreen(*menu) +
+          menu->actionGeometry(Form->FindBoard1).center() * menu->devicePixelRatioF();
+      Hand.ClickAt(item.x(), item.y());
+    });
+    hand.start(50);
+    const QPoint inside = *ClientOriginOnScreen(*Form) + ImageOffset() + QPoint(200, 200);
+    Display* display = QtDisplay();
+    XTestFakeMotionEvent(display, DefaultScreen(display), inside.x(), inside.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    XFlush(display);
+    WaitFor([&] { return !offered.isEmpty(); });
+    hand.stop();
+    return offered;
+  }
+
+  QStringList LogLines() const { return Form->Memo1->toPlainText().split('\n'); }
+  bool Logged(const QString& line) const { return LogLines().contains(line); }
+
+  std::unique_ptr<TForm1> Form;
+  QPoint Before;
+  TXTestMouse Hand;
+};
+
+// Where the game shows its board: under the window, or clear of it.
+struct TPlace {
+  const char* Name;
+  QPoint Corner;
+};
+void PrintTo(const TPlace& place, std::ostream* out) { *out << place.Name; }
+
+class FindBoardAt : public FindBoard, public ::testing::WithParamInterface<TPlace> {};
+
+TEST_P(FindBoardAt, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, GetParam().Corner);
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  ASSERT_NO_FATAL_FAILURE(Activate());
+
+  PressControlF();
+  const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << Form->Memo1->toPlainText().toStdString();
+  EXPECT_EQ(LogLines().back(), line);
+  EXPECT_TRUE(IsShownByServer(*Form));
+  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+  // And it stays there: nothing the window manager or Qt does later moves it.
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FindBoardAt,
+                         ::testing::Values(TPlace{"UnderTheWindow", {333, 217}},
+                                           TPlace{"ClearOfTheWindow", {841, 583}},
+                                           TPlace{"NearTheTopLeft", {57, 70}}),
+                         [](const ::testing::TestParamInfo<TPlace>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+TEST_F(FindBoard, TheMenuOfThePictureAreaFindsTheBoardToo) {
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, {702, 301});
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  ASSERT_NO_FATAL_FAILURE(Activate());
+
+  EXPECT_EQ(ChooseFromMenu(), QList<QAction*>{Form->FindBoard1});
+  EXPECT_EQ(Form->FindBoard1->text().toStdString(), FindBoard1Caption);
+  const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << Form->Memo1->toPlainText().toStdString();
+  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+}
+
+TEST_F(FindBoard, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
+  PressControlF();
+  ASSERT_TRUE(WaitFor([&] { return Logged(NoBoardFoundText); }))
+      << Form->Memo1->toPlainText().toStdString();
+  EXPECT_EQ(LogLines().back(), NoBoardFoundText);
+  // A window manager may take a while to bring it back, animated.
+  EXPECT_TRUE(WaitFor(
+      [&] { return IsShownByServer(*Form) && ClientOriginOnScreen(*Form) == Before; }, 3000))
+      << "it lies at " << ClientOriginOnScreen(*Form)->x() << ' '
+      << ClientOriginOnScreen(*Form)->y();
+}
+
+TEST_F(FindBoard, TheFoundBoardIsPlayedByGo) {
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, {601, 411});
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  Form->FindBoard1->trigger();
+  ASSERT_EQ(LogLines().back(), QString::fromStdString(BoardAtLine(corner->x(), corner->y())));
+  // Go plays a good move on the game's board; once the game has seen it, the
+  // user takes the mouse back, which ends the run in its wait.
+  bool moved = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (moved || !game->HasLine("move ")) return;
+    moved = true;
+    Display* display = QtDisplay();
+    XTestFakeMotionEvent(display, DefaultScreen(display), 5, 5, CurrentTime);
+    XFlush(display);
+  });
+  watch.start(50);
+  Form->Button1Click();
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(game->HasLine("move ok ")) << game->Output().toStdString();
+  EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
+  EXPECT_EQ(LogLines().back(), PointerMovedText);
+}
+
+// The player started with --find-board, as the demo starts it.
+TEST(FindBoardAtStart, ThePlayerFindsTheBoardOnceItsWindowIsShown) {
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, {389, 455});
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  TProgram player(TILEPLAYER_PATH, {"--find-board"});
+  const std::optional<QString> line = player.WaitForLine("board at ");
+  ASSERT_TRUE(line) << player.Output().toStdString();
+  EXPECT_EQ(*line, QString::fromStdString(BoardAtLine(corner->x(), corner->y())));
+
+  TXDisplay display("");
+  const std::optional<unsigned long> window =
+      FindWindowByTitle(display, Form1Caption, static_cast<pid_t>(player.Pid()));
+  ASSERT_TRUE(window);
+  const std::optional<TPoint> origin = ClientOrigin(display, *window);
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(QPoint(origin->X, origin->Y) + ImageOffset(), *corner);
+}
+
+}  // namespace
+}  // namespace tileplayer
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
