@@ -151,6 +151,14 @@ std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned lon
                        static_cast<int>(e[3])};
 }
 
+bool MoveWindowBy(const TXDisplay& Display, unsigned long Window, int Dx, int Dy) {
+  XWindowAttributes attributes{};
+  const Status got = XGetWindowAttributes(Display.Handle(), Window, &attributes);
+  if (SyncAndTakeError(Display, "XGetWindowAttributes") || got == 0) return false;
+  XMoveWindow(Display.Handle(), Window, attributes.x + Dx, attributes.y + Dy);
+  return !SyncAndTakeError(Display, "XMoveWindow");
+}
+
 bool HasWindowManager(const TXDisplay& Display) {
   const auto check = LongProperty(Display, Display.Root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   if (!check || check->empty()) return false;
