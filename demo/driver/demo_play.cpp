@@ -138,7 +138,7 @@ class TChild {
   // printed after `prefix`, then given to `onLine`, from Deliver().
   TChild(const std::string& name, const QStringList& arguments, std::string prefix,
          TLineHandler onLine)
-      : FName(name), FPrefix(std::move(prefix)), FOnLine(std::move(onLine)) {
+      : FPrefix(std::move(prefix)), FOnLine(std::move(onLine)) {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start(SiblingProgram(name), arguments);
     if (!FProcess.waitForStarted())
@@ -189,7 +189,6 @@ class TChild {
     FOnLine(text);
   }
 
-  std::string FName;
   std::string FPrefix;
   TLineHandler FOnLine;
   QProcess FProcess;
