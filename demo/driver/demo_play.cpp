@@ -364,7 +364,9 @@ void TDemoPlay::LetPlayerFindBoard() {
   if (at == nullptr || TPoint{at->X, at->Y} != FBoard)
     throw TDriverError("the player said \"" + *FFindLine + "\"; the game shows its board at " +
                        Text(FBoard));
-  // The player's word alone does not put its markers on the tiles: its window must lie there.
+  // The player's word alone does not put its markers on the tiles: its window
+  // must be back, and lie there.
+  FPlayerWindow = WaitForPlayerWindow();
   const TPoint target{FBoard.X - ImageOffset.X, FBoard.Y - ImageOffset.Y};
   const TPoint origin = FDesktop.WaitUntilSettled(FPlayerWindow, target);
   if (origin != target)
