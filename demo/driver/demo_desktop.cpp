@@ -17,7 +17,7 @@ namespace tiledemo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int MostTries = 5;
@@ -66,48 +66,48 @@ TDemoDesktop::TDemoDesktop() : FDisplay(""), FMouse(""), FCanvas("") {}
 
 bool TDemoDesktop::HasWindowManager() const { return tileplayer::HasWindowManager(FDisplay); }
 
-std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* Title, pid_t Pid) const {
-  const auto window = tileplayer::FindWindowByTitle(FDisplay, Title, Pid);
+std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* title, pid_t pid) const {
+  const auto window = tileplayer::FindWindowByTitle(FDisplay, title, pid);
   if (!window || !tileplayer::IsViewableWindow(FDisplay, *window)) return std::nullopt;
   // A managed window is ready to drag once its frame is there.
   if (HasWindowManager() && !tileplayer::FrameExtents(FDisplay, *window)) return std::nullopt;
   return window;
 }
 
-TPoint TDemoDesktop::ClientOrigin(unsigned long Window) const {
-  const auto origin = tileplayer::ClientOrigin(FDisplay, Window);
+TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
+  const auto origin = tileplayer::ClientOrigin(FDisplay, window);
   if (!origin) throw TDriverError("the player's window has gone; its position cannot be read");
   return *origin;
 }
 
-TPoint TDemoDesktop::WaitUntilSettled(unsigned long Window, TPoint Target) const {
+TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const {
   constexpr milliseconds Poll(20);
   constexpr milliseconds QuietTime(400);
-  const auto deadline = Clock::now() + milliseconds(3000);
-  TPoint last = ClientOrigin(Window);
-  auto lastChange = Clock::now();
-  while (last != Target && Clock::now() < deadline && Clock::now() - lastChange < QuietTime) {
+  const auto deadline = TClock::now() + milliseconds(3000);
+  TPoint last = ClientOrigin(window);
+  auto lastChange = TClock::now();
+  while (last != target && TClock::now() < deadline && TClock::now() - lastChange < QuietTime) {
     std::this_thread::sleep_for(Poll);
-    const TPoint now = ClientOrigin(Window);
-    if (now != last) lastChange = Clock::now();
+    const TPoint now = ClientOrigin(window);
+    if (now != last) lastChange = TClock::now();
     last = now;
   }
   return last;
 }
 
-void TDemoDesktop::Drag(unsigned long Window, TPoint Delta) {
-  const auto frame = tileplayer::FrameExtents(FDisplay, Window);
+void TDemoDesktop::Drag(unsigned long window, TPoint delta) {
+  const auto frame = tileplayer::FrameExtents(FDisplay, window);
   if (!frame || frame->Top <= 0)
     throw TDriverError(
         "the window manager shows no title bar on the player's window to drag it by");
-  const TPoint origin = ClientOrigin(Window);
+  const TPoint origin = ClientOrigin(window);
   // Middle of the title bar's height, a third of the way across the player's
   // window: clear of the buttons at either end.
   const TPoint grab{origin.X + tileplayer::Form1Layout.Width / 3, origin.Y - frame->Top / 2};
-  const TPoint drop = Plus(grab, Delta);
+  const TPoint drop = Plus(grab, delta);
 
   std::vector<TPoint> stops;
-  if (std::abs(Delta.X) < DetourOffset && std::abs(Delta.Y) < DetourOffset) {
+  if (std::abs(delta.X) < DetourOffset && std::abs(delta.Y) < DetourOffset) {
     const int dx = drop.X + DetourOffset < ScreenWidth() ? DetourOffset : -DetourOffset;
     const int dy = drop.Y + DetourOffset < ScreenHeight() ? DetourOffset : -DetourOffset;
     stops.push_back(Plus(drop, {dx, dy}));
@@ -129,24 +129,24 @@ void TDemoDesktop::Drag(unsigned long Window, TPoint Delta) {
   held.Release();
 }
 
-int TDemoDesktop::LayClientOriginOn(unsigned long Window, TPoint Target) {
+int TDemoDesktop::LayClientOriginOn(unsigned long window, TPoint target) {
   const bool managed = HasWindowManager();
-  TPoint origin = ClientOrigin(Window);
+  TPoint origin = ClientOrigin(window);
   for (int tries = 1; tries <= MostTries; ++tries) {
-    const TPoint delta{Target.X - origin.X, Target.Y - origin.Y};
+    const TPoint delta{target.X - origin.X, target.Y - origin.Y};
     if (managed) {
-      Drag(Window, delta);
-    } else if (!tileplayer::MoveWindowBy(FDisplay, Window, delta.X, delta.Y)) {
+      Drag(window, delta);
+    } else if (!tileplayer::MoveWindowBy(FDisplay, window, delta.X, delta.Y)) {
       throw TDriverError("the player's window has gone; it cannot be moved");
     }
-    origin = WaitUntilSettled(Window, Target);
-    if (origin == Target) return tries;
+    origin = WaitUntilSettled(window, target);
+    if (origin == target) return tries;
   }
-  throw TDriverError("cannot lay the player's picture area on the board at " + Text(Target) +
+  throw TDriverError("cannot lay the player's picture area on the board at " + Text(target) +
                      ": after " + std::to_string(MostTries) + " tries it lies at " + Text(origin));
 }
 
-void TDemoDesktop::SaveScreenshot(const std::filesystem::path& File) {
+void TDemoDesktop::SaveScreenshot(const std::filesystem::path& file) {
   const int width = ScreenWidth();
   const int height = ScreenHeight();
   QImage image(width, height, QImage::Format_RGB32);
@@ -156,8 +156,8 @@ void TDemoDesktop::SaveScreenshot(const std::filesystem::path& File) {
   // The canvas writes 0xFFRRGGBB words, which is what RGB32 holds.
   FCanvas.CopyRect({0, 0, width, height}, reinterpret_cast<std::uint32_t*>(image.bits()),
                    static_cast<int>(image.bytesPerLine() / 4));
-  if (!image.save(QString::fromStdString(File.string()), "PNG"))
-    throw TDriverError("cannot write the screenshot " + File.string());
+  if (!image.save(QString::fromStdString(file.string()), "PNG"))
+    throw TDriverError("cannot write the screenshot " + file.string());
 }
 
 }  // namespace tiledemo

@@ -31,33 +31,33 @@ class TDemoDesktop {
   // Returns whether a window manager runs on the display.
   bool HasWindowManager() const;
 
-  // Returns process `Pid`'s window titled `Title` once the server shows it (and,
+  // Returns process `pid`'s window titled `title` once the server shows it (and,
   // under a window manager, once it has a frame to drag it by); nothing before.
-  std::optional<unsigned long> FindShownWindow(const char* Title, pid_t Pid) const;
-  // Returns where the top-left pixel of `Window`'s inside lies on the screen.
+  std::optional<unsigned long> FindShownWindow(const char* title, pid_t pid) const;
+  // Returns where the top-left pixel of `window`'s inside lies on the screen.
   // Throws TDriverError when the window has gone.
-  TPoint ClientOrigin(unsigned long Window) const;
-  // Waits until `Window`'s inside stops moving (or lies on `Target`), at most a
+  TPoint ClientOrigin(unsigned long window) const;
+  // Waits until `window`'s inside stops moving (or lies on `target`), at most a
   // few seconds, and returns where it lies.
-  TPoint WaitUntilSettled(unsigned long Window, TPoint Target) const;
-  // Moves top-level `Window` until its inside's top-left lies exactly on
-  // `Target`: under a window manager by dragging its title bar, without one by
+  TPoint WaitUntilSettled(unsigned long window, TPoint target) const;
+  // Moves top-level `window` until its inside's top-left lies exactly on
+  // `target`: under a window manager by dragging its title bar, without one by
   // moving the window itself. Tries a few times, since a window manager may
   // snap a drag to an edge; returns the number of tries. Throws TDriverError
   // when it cannot.
-  int LayClientOriginOn(unsigned long Window, TPoint Target);
+  int LayClientOriginOn(unsigned long window, TPoint target);
 
-  // Clicks the left button at `Where`.
-  void ClickAt(TPoint Where) { FMouse.ClickAt(Where.X, Where.Y); }
-  // Moves the pointer to `Where` without a click.
-  void MoveTo(TPoint Where) { FMouse.MoveTo(Where.X, Where.Y); }
+  // Clicks the left button at `where`.
+  void ClickAt(TPoint where) { FMouse.ClickAt(where.X, where.Y); }
+  // Moves the pointer to `where` without a click.
+  void MoveTo(TPoint where) { FMouse.MoveTo(where.X, where.Y); }
 
-  // Writes the whole screen to `File` as a PNG. Throws TDriverError when it cannot.
-  void SaveScreenshot(const std::filesystem::path& File);
+  // Writes the whole screen to `file` as a PNG. Throws TDriverError when it cannot.
+  void SaveScreenshot(const std::filesystem::path& file);
 
  private:
-  // Drags `Window`'s title bar by `Delta`.
-  void Drag(unsigned long Window, TPoint Delta);
+  // Drags `window`'s title bar by `delta`.
+  void Drag(unsigned long window, TPoint delta);
 
   tileplayer::TXDisplay FDisplay;
   tileplayer::TXTestMouse FMouse;

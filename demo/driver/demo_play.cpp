@@ -31,8 +31,8 @@ namespace tiledemo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using TimePoint = Clock::time_point;
+using TClock = std::chrono::steady_clock;
+using TTimePoint = TClock::time_point;
 using std::chrono::milliseconds;
 
 constexpr milliseconds StartPatience(30000);
@@ -53,10 +53,10 @@ volatile std::sig_atomic_t InterruptSeen = 0;
 
 void NoteInterrupt(int) { InterruptSeen = 1; }
 
-TimePoint After(milliseconds delay) { return Clock::now() + delay; }
+TTimePoint After(milliseconds delay) { return TClock::now() + delay; }
 
-double SecondsSince(TimePoint start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+double SecondsSince(TTimePoint start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
 std::string Text(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
@@ -215,7 +215,7 @@ class TDemoPlay {
   bool PlayOver() const;
   // Delivers the programs' lines until `done` holds or `deadline` passes;
   // returns whether `done` held. Throws TDriverError on Ctrl-C or SIGTERM.
-  bool WaitUntil(const std::function<bool()>& done, TimePoint deadline);
+  bool WaitUntil(const std::function<bool()>& done, TTimePoint deadline);
   void Shoot(const char* name);
   void Say(const std::string& line) { FOut << "demo   | " << line << '\n' << std::flush; }
   int Summarise();
@@ -233,7 +233,7 @@ class TDemoPlay {
   bool FGoPressed = false;
   // What the player said of its search for the board, before Go.
   std::optional<std::string> FFindLine;
-  TimePoint FGoTime;
+  TTimePoint FGoTime;
   TPlayOutcome FOutcome;
 };
 
@@ -280,7 +280,7 @@ void TDemoPlay::Setup() {
 
   const TPoint go = Plus(FDesktop.ClientOrigin(FPlayerWindow), GoButtonCentre);
   FDesktop.ClickAt(go);
-  FGoTime = Clock::now();
+  FGoTime = TClock::now();
   FGoPressed = true;
   Say("pressed Go at " + Text(go));
 }
@@ -409,7 +409,7 @@ bool TDemoPlay::PlayOver() const {
   return FPlayer->OutputEnded() || FGame->OutputEnded() || PlayerStopped(FRecord.Player);
 }
 
-bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TimePoint deadline) {
+bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline) {
   // Wakes the loop when neither program writes, to look at the clock and for Ctrl-C.
   QTimer tick;
   tick.start(LongestQuietWait);
@@ -418,13 +418,13 @@ bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TimePoint deadline)
       if (child != nullptr) child->Deliver(FOut);
     if (InterruptSeen != 0) throw TDriverError("interrupted");
     if (done()) return true;
-    if (Clock::now() >= deadline) return false;
+    if (TClock::now() >= deadline) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
 void TDemoPlay::WatchPlay() {
-  const TimePoint deadline = FGoTime + std::chrono::seconds(FOptions.TimeoutSeconds);
+  const TTimePoint deadline = FGoTime + std::chrono::seconds(FOptions.TimeoutSeconds);
   // A player that ignored the press of Go would otherwise keep the demo
   // waiting for the whole timeout.
   FOutcome.NoFirstPass = !WaitUntil([this] { return !FRecord.Player.empty() || PlayOver(); },

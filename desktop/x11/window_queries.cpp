@@ -151,12 +151,12 @@ std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned lon
                        static_cast<int>(e[3])};
 }
 
-bool MoveWindowBy(const TXDisplay& Display, unsigned long Window, int Dx, int Dy) {
+bool MoveWindowBy(const TXDisplay& display, unsigned long window, int dx, int dy) {
   XWindowAttributes attributes{};
-  const Status got = XGetWindowAttributes(Display.Handle(), Window, &attributes);
-  if (SyncAndTakeError(Display, "XGetWindowAttributes") || got == 0) return false;
-  XMoveWindow(Display.Handle(), Window, attributes.x + Dx, attributes.y + Dy);
-  return !SyncAndTakeError(Display, "XMoveWindow");
+  const Status got = XGetWindowAttributes(display.Handle(), window, &attributes);
+  if (SyncAndTakeError(display, "XGetWindowAttributes") || got == 0) return false;
+  XMoveWindow(display.Handle(), window, attributes.x + dx, attributes.y + dy);
+  return !SyncAndTakeError(display, "XMoveWindow");
 }
 
 bool HasWindowManager(const TXDisplay& Display) {

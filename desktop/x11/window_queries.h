@@ -63,11 +63,11 @@ std::optional<unsigned long> FindWindowByTitle(const TXDisplay& Display, const s
 // Throws TDesktopError when the connection is lost.
 std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned long Window);
 
-// Moves `Window` by (`Dx`, `Dy`) from where its parent holds it, and returns
+// Moves `window` by (`dx`, `dy`) from where its parent holds it, and returns
 // once the server has done it; false when the window has gone. Without a window
 // manager a top-level window's inside moves by exactly that; a window manager
 // may place it otherwise. Throws TDesktopError when the connection is lost.
-bool MoveWindowBy(const TXDisplay& Display, unsigned long Window, int Dx, int Dy);
+bool MoveWindowBy(const TXDisplay& display, unsigned long window, int dx, int dy);
 
 // Returns whether a window manager has announced itself on the root window
 // (_NET_SUPPORTING_WM_CHECK naming a window that exists). Throws TDesktopError

@@ -38,25 +38,25 @@ void TXTestMouse::ClickAt(int X, int Y) {
   FDisplay.Sync("click");
 }
 
-void TXTestMouse::SendMotion(int X, int Y) {
+void TXTestMouse::SendMotion(int x, int y) {
   Display* display = FDisplay.Handle();
   // XTest moves the pointer within the screen it is on, whatever screen the
   // request names, so a pointer left on another screen of the display would
   // move (and click) there: it is brought over first.
-  if (!PointerOnOurScreen()) XWarpPointer(display, None, FDisplay.Root(), 0, 0, 0, 0, X, Y);
-  if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), X, Y, CurrentTime))
+  if (!PointerOnOurScreen()) XWarpPointer(display, None, FDisplay.Root(), 0, 0, 0, 0, x, y);
+  if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), x, y, CurrentTime))
     FDisplay.Fail("XTestFakeMotionEvent");
   XFlush(display);
 }
 
-void TXTestMouse::MoveTo(int X, int Y) {
-  SendMotion(X, Y);
+void TXTestMouse::MoveTo(int x, int y) {
+  SendMotion(x, y);
   FDisplay.Sync("XTestFakeMotionEvent");
 }
 
-void TXTestMouse::SetLeftButton(bool Down) {
-  const char* what = Down ? "XTestFakeButtonEvent (press)" : "XTestFakeButtonEvent (release)";
-  if (!XTestFakeButtonEvent(FDisplay.Handle(), LeftButton, Down ? True : False, CurrentTime))
+void TXTestMouse::SetLeftButton(bool down) {
+  const char* what = down ? "XTestFakeButtonEvent (press)" : "XTestFakeButtonEvent (release)";
+  if (!XTestFakeButtonEvent(FDisplay.Handle(), LeftButton, down ? True : False, CurrentTime))
     FDisplay.Fail(what);
   FDisplay.Sync(what);
 }
