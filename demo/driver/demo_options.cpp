@@ -46,6 +46,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") return TDemoHelp{};
+    if (argument == "--find") {
+      options.Find = true;
+      continue;
+    }
     std::string name = argument;
     std::optional<std::string> value;
     if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
@@ -116,6 +120,8 @@ const char* DemoUsageText() {
          "  --move-pointer-after-moves K\n"
          "                    move the pointer away after K good moves and check that\n"
          "                    the player stops and clicks no more\n"
+         "  --find            open the player away from the board with --find-board,\n"
+         "                    and check that it finds the board and lies on it\n"
          "  -h, --help        show this text\n";
 }
 

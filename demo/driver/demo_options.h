@@ -26,6 +26,8 @@ struct TDemoOptions {
   // Failsafe mode: the pointer is moved away after this many good moves and
   // the player must stop.
   std::optional<int> MovePointerAfterMoves;
+  // The player is started away from the board and finds it by itself.
+  bool Find = false;
 };
 
 // The user asked for the usage text.

@@ -1,96 +1,252 @@
 #include "demo_play.h"
 
+#include <signal.h>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <random>
-#include <sstream>
 #include <string>
+#include <system_error>
+#include <variant>
 #include <vector>
 
-#include "child_process.h"
-#include "demo_clock.h"
+#include "demo_desktop.h"
 #include "demo_verdict.h"
 #include "driver_error.h"
-#include "interruption.h"
-#include "log_pump.h"
+#include "form_layout.h"
 #include "play_record.h"
+#include "play_run.h"
 #include "player_lines.h"
-#include "png_file.h"
-#include "screen_copy.h"
-#include "shots_folder.h"
-#include "sibling_programs.h"
-#include "stage_layout.h"
-#include "window_placement.h"
-#include "x_connection.h"
-#include "x_pointer.h"
-#include "x_windows.h"
 
 namespace tiledemo {
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+using TTimePoint = TClock::time_point;
+using std::chrono::milliseconds;
+
 constexpr milliseconds StartPatience(30000);
 constexpr milliseconds FirstPassPatience(20000);
-// After the player stops, any click still to come would arrive well within this.
-constexpr milliseconds GracePeriod(4000);
+// After the player stops, any click still to come would arrive within a move's wait.
+constexpr milliseconds GracePeriod(tileplayer::MoveWaitMs + 1500);
 constexpr milliseconds ClosePatience(3000);
+// How often a wait looks at the clock and for Ctrl-C when no output comes.
+constexpr milliseconds LongestQuietWait(100);
 // Far from the board and from the player's clicks, where no user would leave
 // the pointer by chance.
 constexpr int AwayFromCorner = 20;
+// Enough for a title bar and a frame's edges.
+constexpr int Margin = 40;
+constexpr const char* NoBoardLine = "no board found";
 
-std::string Text(TScreenPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+volatile std::sig_atomic_t InterruptSeen = 0;
 
-std::string Hex(unsigned long value) {
-  std::ostringstream text;
-  text << "0x" << std::hex << value;
-  return text.str();
+void NoteInterrupt(int) { InterruptSeen = 1; }
+
+TTimePoint After(milliseconds delay) { return TClock::now() + delay; }
+
+double SecondsSince(TTimePoint start) {
+  return std::chrono::duration<double>(TClock::now() - start).count();
 }
+
+std::string Text(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+TPoint Plus(TPoint a, TPoint b) { return {a.X + b.X, a.Y + b.Y}; }
+
+// Where the picture area and the Go button's centre lie inside the player's window.
+constexpr TPoint ImageOffset{tileplayer::Image1Layout.Left, tileplayer::Image1Layout.Top};
+constexpr TPoint GoButtonCentre{
+    tileplayer::Button1Layout.Left + tileplayer::Button1Layout.Width / 2,
+    tileplayer::Button1Layout.Top + tileplayer::Button1Layout.Height / 2};
+
+// Returns where the board's top-left goes on a `width` x `height` screen:
+// centred so that the player's window fits around it with room for the title
+// bars above, or, when the player finds the board itself, in the bottom-right
+// corner, clear of the window's stored place. Throws TDriverError when the
+// screen is too small.
+TPoint BoardSpot(int width, int height, bool find) {
+  const int playerWidth = tileplayer::Form1Layout.Width;
+  const int playerHeight = tileplayer::Form1Layout.Height;
+  if (width < playerWidth + 2 * Margin || height < playerHeight + 2 * Margin)
+    throw TDriverError("the screen is " + std::to_string(width) + " x " + std::to_string(height) +
+                       "; the demo needs at least " + std::to_string(playerWidth + 2 * Margin) +
+                       " x " + std::to_string(playerHeight + 2 * Margin));
+  if (find)
+    return {width - tileplayer::CaptureSize - Margin, height - tileplayer::CaptureSize - Margin};
+  return {(width - playerWidth) / 2, std::max(Margin, (height - playerHeight) / 2)};
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Creates and returns the folder for the screenshots, as an absolute path:
+// `chosen` when given, else a new folder demo-output/<date>-<time> under the
+// current folder.
+std::filesystem::path MakeShotsFolder(const std::optional<std::string>& chosen) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder;
+  if (chosen) {
+    folder = fs::absolute(*chosen, error);
+  } else {
+    // Two demos started in the same second get folders of their own.
+    const fs::path base = fs::absolute("demo-output", error) / TimeStamp();
+    folder = base;
+    for (int n = 2; !error && fs::exists(folder); ++n)
+      folder = base.string() + "-" + std::to_string(n);
+  }
+  if (!error) fs::create_directories(folder, error);
+  if (error)
+    throw TDriverError("cannot create the screenshot folder " + folder.string() + ": " +
+                       error.message());
+  return folder;
+}
+
+// Returns the program `name` in the demo's own folder, where the build puts it.
+QString SiblingProgram(const std::string& name) {
+  const QString program =
+      QCoreApplication::applicationDirPath() + "/" + QString::fromStdString(name);
+  if (!QFileInfo(program).isExecutable())
+    throw TDriverError("cannot find the program " + name + " next to tileplayer_demo (looked for " +
+                       program.toStdString() + "); build the whole project first");
+  return program;
+}
+
+// A program the demo started, its standard output read line by line; its
+// standard error is the demo's own. Destruction stops it.
+class TChild {
+ public:
+  using TLineHandler = std::function<void(const std::string&)>;
+
+  // Starts the sibling program `name` with `arguments`; each line it writes is
+  // printed after `prefix`, then given to `onLine`, from Deliver().
+  TChild(const std::string& name, const QStringList& arguments, std::string prefix,
+         TLineHandler onLine)
+      : FPrefix(std::move(prefix)), FOnLine(std::move(onLine)) {
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(SiblingProgram(name), arguments);
+    if (!FProcess.waitForStarted())
+      throw TDriverError("cannot start " + name + ": " + FProcess.errorString().toStdString());
+  }
+  ~TChild() { Stop(); }
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+
+  qint64 Pid() const { return FProcess.processId(); }
+  // Returns whether the child has ended and all it wrote has been delivered.
+  bool OutputEnded() const { return FOutputEnded; }
+
+  // Prints and hands out every complete line that has arrived; once the child
+  // has ended, its unfinished last line too.
+  void Deliver(std::ostream& out) {
+    while (FProcess.canReadLine()) Hand(FProcess.readLine(), out);
+    if (FOutputEnded || FProcess.state() != QProcess::NotRunning) return;
+    FOutputEnded = true;
+    if (const QByteArray rest = FProcess.readAll(); !rest.isEmpty()) Hand(rest, out);
+  }
+
+  // Returns how the child ended ("exit status 1", "killed by signal 9"), or
+  // nothing while it runs.
+  std::optional<std::string> EndedHow() const {
+    if (FProcess.state() != QProcess::NotRunning) return std::nullopt;
+    // Qt keeps the signal's number as the exit code of a process a signal ended.
+    if (FProcess.exitStatus() == QProcess::CrashExit)
+      return "killed by signal " + std::to_string(FProcess.exitCode());
+    return "exit status " + std::to_string(FProcess.exitCode());
+  }
+
+  // Asks the child to end with SIGTERM, and kills it if it is still running
+  // after a while.
+  void Stop() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.terminate();
+    if (FProcess.waitForFinished(static_cast<int>(ClosePatience.count()))) return;
+    FProcess.kill();
+    FProcess.waitForFinished(static_cast<int>(ClosePatience.count()));
+  }
+
+ private:
+  void Hand(QByteArray line, std::ostream& out) {
+    if (line.endsWith('\n')) line.chop(1);
+    const std::string text = line.toStdString();
+    out << FPrefix << text << '\n' << std::flush;
+    FOnLine(text);
+  }
+
+  std::string FPrefix;
+  TLineHandler FOnLine;
+  QProcess FProcess;
+  bool FOutputEnded = false;
+};
 
 class TDemoPlay {
  public:
-  TDemoPlay(const TDemoOptions& options, std::ostream& out)
-      : Options_(options), Pointer_(X_), Pump_(out) {}
+  TDemoPlay(const TDemoOptions& options, std::ostream& out) : FOptions(options), FOut(out) {}
 
   int Run();
 
  private:
   void Setup();
-  void StartGame(TScreenPoint spot);
-  void StartPlayer();
-  Window WaitForPlayerWindow();
+  void StartGame(TPoint spot);
+  void StartPlayer(const QStringList& arguments);
+  unsigned long WaitForPlayerWindow();
+  void LayPlayerOnBoard();
+  void LetPlayerFindBoard();
   void WatchPlay();
   void CloseBoth();
   void OnGameLine(const std::string& line);
+  void OnPlayerLine(const std::string& line);
   bool PlayOver() const;
+  // Delivers the programs' lines until `done` holds or `deadline` passes;
+  // returns whether `done` held. Throws TDriverError on Ctrl-C or SIGTERM.
+  bool WaitUntil(const std::function<bool()>& done, TTimePoint deadline);
   void Shoot(const char* name);
+  void Say(const std::string& line) { FOut << "demo   | " << line << '\n' << std::flush; }
   int Summarise();
 
-  const TDemoOptions& Options_;
-  TXConnection X_;
-  TXPointer Pointer_;
-  TPlayRecord Record_;
-  std::uint32_t Seed_ = 0;
-  std::filesystem::path Shots_;
-  TScreenPoint Board_;
-  Window PlayerWindow_ = None;
-  std::optional<TChildProcess> Game_;
-  std::optional<TChildProcess> Player_;
-  // After the children, so that it is gone before the children it follows.
-  TLogPump Pump_;
-  TTimePoint GoPressed_;
-  TPlayOutcome Outcome_;
+  const TDemoOptions& FOptions;
+  std::ostream& FOut;
+  TDemoDesktop FDesktop;
+  TPlayRecord FRecord;
+  std::uint32_t FSeed = 0;
+  std::filesystem::path FShots;
+  TPoint FBoard;
+  unsigned long FPlayerWindow = 0;
+  std::unique_ptr<TChild> FGame;
+  std::unique_ptr<TChild> FPlayer;
+  bool FGoPressed = false;
+  // What the player said of its search for the board, before Go.
+  std::optional<std::string> FFindLine;
+  TTimePoint FGoTime;
+  TPlayOutcome FOutcome;
 };
 
 int TDemoPlay::Run() {
   try {
     Setup();
-  } catch (const TDriverError&) {
+  } catch (const std::runtime_error&) {
     // A picture of the screen often shows at once why the setup failed.
-    if (!Shots_.empty() && !Interrupted()) {
+    if (!FShots.empty() && InterruptSeen == 0) {
       try {
         Shoot("failure.png");
-      } catch (const TDriverError& error) {
-        Pump_.Say(std::string("no failure.png: ") + error.what());
+      } catch (const std::runtime_error& error) {
+        Say(std::string("no failure.png: ") + error.what());
       }
     }
     throw;
@@ -102,153 +258,220 @@ int TDemoPlay::Run() {
 }
 
 void TDemoPlay::Setup() {
-  Seed_ = Options_.Seed ? *Options_.Seed : std::random_device{}();
-  std::string mode = "a game of " + std::to_string(Options_.Moves) +
-                     (Options_.Moves == 1 ? " move" : " moves") + ", seed " + std::to_string(Seed_);
-  if (Options_.ExpectMoves) mode += ", checking every move";
-  if (Options_.MovePointerAfterMoves)
-    mode += ", moving the pointer away after " + std::to_string(*Options_.MovePointerAfterMoves) +
+  FSeed = FOptions.Seed ? *FOptions.Seed : std::random_device{}();
+  std::string mode = "a game of " + std::to_string(FOptions.Moves) +
+                     (FOptions.Moves == 1 ? " move" : " moves") + ", seed " + std::to_string(FSeed);
+  if (FOptions.ExpectMoves) mode += ", checking every move";
+  if (FOptions.MovePointerAfterMoves)
+    mode += ", moving the pointer away after " + std::to_string(*FOptions.MovePointerAfterMoves) +
             " good moves";
-  Pump_.Say(mode);
-  Shots_ = MakeShotsFolder(Options_.ShotsFolder);
-  Pump_.Say("screenshots go to " + Shots_.string());
+  if (FOptions.Find) mode += ", the player finding the board itself";
+  Say(mode);
+  FShots = MakeShotsFolder(FOptions.ShotsFolder);
+  Say("screenshots go to " + FShots.string());
 
-  StartGame(BoardSpot(X_.ScreenWidth(), X_.ScreenHeight()));
-  StartPlayer();
-  PlayerWindow_ = WaitForPlayerWindow();
-  // The window manager may still be placing the new window.
-  const TScreenPoint first = WaitUntilSettled(X_, PlayerWindow_, Board_);
-  Pump_.Say(
-      "the player's window " + Hex(PlayerWindow_) + " has its picture area at " + Text(first) +
-      "; laying it over the board at " + Text(Board_) +
-      (HasWindowManager(X_) ? " by dragging its title bar" : " (no window manager: moving it)"));
-  const int tries = LayClientOriginOn(X_, Pointer_, PlayerWindow_, Board_);
-  Pump_.Say("the picture area lies on the board after " + std::to_string(tries) +
-            (tries == 1 ? " try" : " tries"));
+  StartGame(BoardSpot(FDesktop.ScreenWidth(), FDesktop.ScreenHeight(), FOptions.Find));
+  if (FOptions.Find) {
+    LetPlayerFindBoard();
+  } else {
+    LayPlayerOnBoard();
+  }
   Shoot("start.png");
 
-  const TScreenPoint origin = ClientOrigin(X_, PlayerWindow_);
-  const TScreenPoint go{origin.X + GoButtonCentre.X, origin.Y + GoButtonCentre.Y};
-  Pointer_.ClickAt(go);
-  GoPressed_ = TClock::now();
-  Pump_.Say("pressed Go at " + Text(go));
+  const TPoint go = Plus(FDesktop.ClientOrigin(FPlayerWindow), GoButtonCentre);
+  FDesktop.ClickAt(go);
+  FGoTime = TClock::now();
+  FGoPressed = true;
+  Say("pressed Go at " + Text(go));
 }
 
-void TDemoPlay::StartGame(TScreenPoint spot) {
-  std::vector<std::string> arguments{"--seed",  std::to_string(Seed_),
-                                     "--moves", std::to_string(Options_.Moves),
-                                     "--at",    Text(spot)};
-  if (Options_.Colours) {
-    arguments.push_back("--colours");
-    arguments.push_back(std::to_string(*Options_.Colours));
-  }
-  Game_.emplace("tilegame", SiblingProgram("tilegame").string(), arguments);
-  Pump_.Follow(*Game_, "game   | ", [this](const std::string& line) { OnGameLine(line); });
-  const bool placed = Pump_.PumpUntil([this] { return Record_.BoardAt() || Game_->OutputFd() < 0; },
-                                      After(StartPatience));
-  if (const auto at = Record_.BoardAt()) {
-    Board_ = {at->X, at->Y};
-    if (Board_ != spot) Pump_.Say("the board landed at " + Text(Board_) + ", not " + Text(spot));
+void TDemoPlay::StartGame(TPoint spot) {
+  QStringList arguments{"--seed",  QString::number(FSeed),
+                        "--moves", QString::number(FOptions.Moves),
+                        "--at",    QString::fromStdString(Text(spot))};
+  if (FOptions.Colours) arguments << "--colours" << QString::number(*FOptions.Colours);
+  FGame = std::make_unique<TChild>("tilegame", arguments, "game   | ",
+                                   [this](const std::string& line) { OnGameLine(line); });
+  const bool placed =
+      WaitUntil([this] { return FRecord.BoardAt() || FGame->OutputEnded(); }, After(StartPatience));
+  if (const auto at = FRecord.BoardAt()) {
+    FBoard = {at->X, at->Y};
+    if (FBoard != spot) Say("the board landed at " + Text(FBoard) + ", not " + Text(spot));
     return;
   }
   if (placed)
     throw TDriverError("tilegame ended before showing its board (" +
-                       Game_->EndedHow().value_or("its output closed") + ")");
+                       FGame->EndedHow().value_or("its output closed") + ")");
   throw TDriverError("tilegame did not report its board within " +
                      std::to_string(StartPatience.count() / 1000) + " s");
 }
 
-void TDemoPlay::StartPlayer() {
-  Player_.emplace("tileplayer", SiblingProgram("tileplayer").string(), std::vector<std::string>{});
-  Pump_.Follow(*Player_, "player | ",
-               [this](const std::string& line) { Record_.Player.push_back(line); });
+void TDemoPlay::StartPlayer(const QStringList& arguments) {
+  FPlayer = std::make_unique<TChild>("tileplayer", arguments, "player | ",
+                                     [this](const std::string& line) { OnPlayerLine(line); });
+  FPlayerWindow = WaitForPlayerWindow();
 }
 
-Window TDemoPlay::WaitForPlayerWindow() {
-  const bool managed = HasWindowManager(X_);
-  Window found = None;
-  const bool shown = Pump_.PumpUntil(
+unsigned long TDemoPlay::WaitForPlayerWindow() {
+  std::optional<unsigned long> found;
+  const bool shown = WaitUntil(
       [&] {
-        if (Player_->OutputFd() < 0) return true;
-        const auto window = FindWindowByTitle(X_, "Form1", Player_->Pid());
-        if (!window || !IsViewableWindow(X_, *window)) return false;
-        // A managed window is ready to drag once its frame is there.
-        if (managed && !FrameExtents(X_, *window)) return false;
-        found = *window;
-        return true;
+        if (FPlayer->OutputEnded()) return true;
+        found =
+            FDesktop.FindShownWindow(tileplayer::Form1Caption, static_cast<pid_t>(FPlayer->Pid()));
+        return found.has_value();
       },
       After(StartPatience));
-  if (found != None) return found;
+  if (found) return *found;
   if (shown)
     throw TDriverError("tileplayer ended before showing its window (" +
-                       Player_->EndedHow().value_or("its output closed") + ")");
-  throw TDriverError("tileplayer's window \"Form1\" did not show within " +
-                     std::to_string(StartPatience.count() / 1000) + " s");
+                       FPlayer->EndedHow().value_or("its output closed") + ")");
+  throw TDriverError("tileplayer's window \"" + std::string(tileplayer::Form1Caption) +
+                     "\" did not show within " + std::to_string(StartPatience.count() / 1000) +
+                     " s");
+}
+
+void TDemoPlay::LayPlayerOnBoard() {
+  StartPlayer({});
+  const TPoint target{FBoard.X - ImageOffset.X, FBoard.Y - ImageOffset.Y};
+  // The window manager may still be placing the new window.
+  const TPoint first = FDesktop.WaitUntilSettled(FPlayerWindow, target);
+  Say("the player's window 0x" + QString::number(FPlayerWindow, 16).toStdString() +
+      " has its picture area at " + Text(Plus(first, ImageOffset)) +
+      "; laying it over the board at " + Text(FBoard) +
+      (FDesktop.HasWindowManager() ? " by dragging its title bar"
+                                   : " (no window manager: moving it)"));
+  const int tries = FDesktop.LayClientOriginOn(FPlayerWindow, target);
+  Say("the picture area lies on the board after " + std::to_string(tries) +
+      (tries == 1 ? " try" : " tries"));
+}
+
+void TDemoPlay::LetPlayerFindBoard() {
+  StartPlayer({"--find-board"});
+  const bool said =
+      WaitUntil([this] { return FFindLine || FPlayer->OutputEnded(); }, After(StartPatience));
+  if (!FFindLine) {
+    if (said)
+      throw TDriverError("tileplayer ended before it found the board (" +
+                         FPlayer->EndedHow().value_or("its output closed") + ")");
+    throw TDriverError("tileplayer did not say where the board is within " +
+                       std::to_string(StartPatience.count() / 1000) + " s");
+  }
+  if (*FFindLine == NoBoardLine)
+    throw TDriverError("the player found no board; the game shows it at " + Text(FBoard));
+  const auto event = ParseGameLine(*FFindLine);
+  const auto* at = event ? std::get_if<TBoardAt>(&*event) : nullptr;
+  if (at == nullptr || TPoint{at->X, at->Y} != FBoard)
+    throw TDriverError("the player said \"" + *FFindLine + "\"; the game shows its board at " +
+                       Text(FBoard));
+  // The player's word alone does not put its markers on the tiles: its window
+  // must be back, and lie there.
+  FPlayerWindow = WaitForPlayerWindow();
+  const TPoint target{FBoard.X - ImageOffset.X, FBoard.Y - ImageOffset.Y};
+  const TPoint origin = FDesktop.WaitUntilSettled(FPlayerWindow, target);
+  if (origin != target)
+    throw TDriverError("the player found the board at " + Text(FBoard) +
+                       ", but its picture area lies at " + Text(Plus(origin, ImageOffset)));
+  Say("the player found the board at " + Text(FBoard) + " and lies on it");
+}
+
+void TDemoPlay::OnPlayerLine(const std::string& line) {
+  // The search's answer comes before Go; the play's lines are what the checks read.
+  if (FOptions.Find && !FGoPressed && !FFindLine &&
+      (line == NoBoardLine || line.starts_with("board at "))) {
+    FFindLine = line;
+    return;
+  }
+  FRecord.Player.push_back(line);
 }
 
 void TDemoPlay::OnGameLine(const std::string& line) {
   if (const auto event = ParseGameLine(line)) {
-    Record_.Game.push_back(*event);
+    FRecord.Game.push_back(*event);
   } else {
-    Record_.UnknownGameLines.push_back(line);
+    FRecord.UnknownGameLines.push_back(line);
   }
-  const auto after = Options_.MovePointerAfterMoves;
-  if (!after || Record_.PointerMovedAfter ||
-      Record_.GoodMoves().size() != static_cast<std::size_t>(*after))
+  const auto after = FOptions.MovePointerAfterMoves;
+  if (!after || FRecord.PointerMovedAfter ||
+      FRecord.GoodMoves().size() != static_cast<std::size_t>(*after))
     return;
-  // The player waits 2.5 s after a move before it looks at the pointer; the
-  // hand is taken back well within that.
-  const TScreenPoint away{X_.ScreenWidth() - AwayFromCorner, X_.ScreenHeight() - AwayFromCorner};
-  Pointer_.MoveTo(away);
-  Record_.PointerMovedAfter = Record_.Game.size();
-  Pump_.Say("moved the pointer away to " + Text(away) + " after " + std::to_string(*after) +
-            " good moves");
+  // The player waits a move's wait after a move before it looks at the
+  // pointer; the hand is taken back well within that.
+  const TPoint away{FDesktop.ScreenWidth() - AwayFromCorner,
+                    FDesktop.ScreenHeight() - AwayFromCorner};
+  FDesktop.MoveTo(away);
+  FRecord.PointerMovedAfter = FRecord.Game.size();
+  Say("moved the pointer away to " + Text(away) + " after " + std::to_string(*after) +
+      " good moves");
 }
 
 bool TDemoPlay::PlayOver() const {
-  return Player_->OutputFd() < 0 || Game_->OutputFd() < 0 || PlayerStopped(Record_.Player);
+  return FPlayer->OutputEnded() || FGame->OutputEnded() || PlayerStopped(FRecord.Player);
+}
+
+bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline) {
+  // Wakes the loop when neither program writes, to look at the clock and for Ctrl-C.
+  QTimer tick;
+  tick.start(LongestQuietWait);
+  for (;;) {
+    for (TChild* child : {FGame.get(), FPlayer.get()})
+      if (child != nullptr) child->Deliver(FOut);
+    if (InterruptSeen != 0) throw TDriverError("interrupted");
+    if (done()) return true;
+    if (TClock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 void TDemoPlay::WatchPlay() {
-  const TTimePoint deadline = GoPressed_ + std::chrono::seconds(Options_.TimeoutSeconds);
+  const TTimePoint deadline = FGoTime + std::chrono::seconds(FOptions.TimeoutSeconds);
   // A player that ignored the press of Go would otherwise keep the demo
   // waiting for the whole timeout.
-  Outcome_.NoFirstPass = !Pump_.PumpUntil([this] { return !Record_.Player.empty() || PlayOver(); },
-                                          std::min(deadline, GoPressed_ + FirstPassPatience));
-  if (!Outcome_.NoFirstPass)
-    Outcome_.TimedOut = !Pump_.PumpUntil([this] { return PlayOver(); }, deadline);
-  Outcome_.PlaySeconds = SecondsSince(GoPressed_);
-  const std::string after = std::to_string(static_cast<int>(Outcome_.PlaySeconds)) + " s after Go";
-  if (Outcome_.NoFirstPass || Outcome_.TimedOut) {
-    Pump_.Say("gave up waiting " + after);
+  FOutcome.NoFirstPass = !WaitUntil([this] { return !FRecord.Player.empty() || PlayOver(); },
+                                    std::min(deadline, FGoTime + FirstPassPatience));
+  if (!FOutcome.NoFirstPass)
+    FOutcome.TimedOut = !WaitUntil([this] { return PlayOver(); }, deadline);
+  FOutcome.PlaySeconds = SecondsSince(FGoTime);
+  const std::string after = std::to_string(static_cast<int>(FOutcome.PlaySeconds)) + " s after Go";
+  if (FOutcome.NoFirstPass || FOutcome.TimedOut) {
+    Say("gave up waiting " + after);
   } else {
-    Pump_.Say("the player stopped " + after + "; watching " +
-              std::to_string(GracePeriod.count() / 1000) + " s more for clicks");
+    Say("the player stopped " + after + "; watching " + std::to_string(GracePeriod.count() / 1000) +
+        " s more for clicks");
   }
-  Pump_.PumpUntil(After(GracePeriod));
-  Outcome_.PlayerEnded = Player_->EndedHow();
-  Outcome_.GameEnded = Game_->EndedHow();
+  WaitUntil([] { return false; }, After(GracePeriod));
+  FOutcome.PlayerEnded = FPlayer->EndedHow();
+  FOutcome.GameEnded = FGame->EndedHow();
 }
 
 void TDemoPlay::CloseBoth() {
-  Player_->Stop(ClosePatience);
-  Game_->Stop(ClosePatience);
-  Pump_.Drain();
+  FPlayer->Stop();
+  FGame->Stop();
+  FPlayer->Deliver(FOut);
+  FGame->Deliver(FOut);
 }
 
 void TDemoPlay::Shoot(const char* name) {
-  const std::filesystem::path file = Shots_ / name;
-  SavePng(CopyScreen(X_), file);
-  Pump_.Say("saved " + file.string());
+  const std::filesystem::path file = FShots / name;
+  FDesktop.SaveScreenshot(file);
+  Say("saved " + file.string());
 }
 
 int TDemoPlay::Summarise() {
-  const auto faults = PlayFaults(Options_, Outcome_, Record_);
-  for (const std::string& line : SummaryLines(Record_, Outcome_, Shots_, faults)) Pump_.Say(line);
+  const auto faults = PlayFaults(FOptions, FOutcome, FRecord);
+  for (const std::string& line : SummaryLines(FRecord, FOutcome, FShots, faults)) Say(line);
   return faults.empty() ? 0 : 1;
 }
 
 }  // namespace
+
+void InstallInterruptHandlers() {
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGINT, &action, nullptr) != 0 || sigaction(SIGTERM, &action, nullptr) != 0)
+    throw TDriverError("cannot handle SIGINT and SIGTERM");
+}
 
 int PlayDemo(const TDemoOptions& options, std::ostream& out) {
   TDemoPlay play(options, out);

@@ -1,13 +1,13 @@
 // The demo driver's entry: reads the command line and plays one demo game.
+#include <QCoreApplication>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "demo_options.h"
 #include "demo_play.h"
-#include "driver_error.h"
-#include "interruption.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -20,10 +20,12 @@ int main(int argc, char** argv) {
     std::cout << tiledemo::DemoUsageText();
     return 0;
   }
+  // The event loop carries both programs' output.
+  QCoreApplication app(argc, argv);
   try {
     tiledemo::InstallInterruptHandlers();
     return tiledemo::PlayDemo(std::get<tiledemo::TDemoOptions>(parsed), std::cout);
-  } catch (const tiledemo::TDriverError& error) {
+  } catch (const std::runtime_error& error) {
     std::cout << std::flush;
     std::cerr << "tileplayer_demo: " << error.what() << '\n';
     return 1;

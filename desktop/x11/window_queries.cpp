@@ -151,6 +151,14 @@ std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned lon
                        static_cast<int>(e[3])};
 }
 
+bool MoveWindowBy(const TXDisplay& display, unsigned long window, int dx, int dy) {
+  XWindowAttributes attributes{};
+  const Status got = XGetWindowAttributes(display.Handle(), window, &attributes);
+  if (SyncAndTakeError(display, "XGetWindowAttributes") || got == 0) return false;
+  XMoveWindow(display.Handle(), window, attributes.x + dx, attributes.y + dy);
+  return !SyncAndTakeError(display, "XMoveWindow");
+}
+
 bool HasWindowManager(const TXDisplay& Display) {
   const auto check = LongProperty(Display, Display.Root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   if (!check || check->empty()) return false;

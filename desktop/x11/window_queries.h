@@ -1,7 +1,7 @@
 // What the X server, rather than a toolkit, knows about top-level windows: the
 // player's own window (toolkits' idea of a window's place and visibility lags
 // behind the server and may be in logical pixels), and the windows that other
-// programs and tests look for.
+// programs and tests look for and move.
 #pragma once
 
 #include <sys/types.h>
@@ -62,6 +62,12 @@ std::optional<unsigned long> FindWindowByTitle(const TXDisplay& Display, const s
 // _NET_FRAME_EXTENTS), or nothing when it has not said or the window has gone.
 // Throws TDesktopError when the connection is lost.
 std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned long Window);
+
+// Moves `window` by (`dx`, `dy`) from where its parent holds it, and returns
+// once the server has done it; false when the window has gone. Without a window
+// manager a top-level window's inside moves by exactly that; a window manager
+// may place it otherwise. Throws TDesktopError when the connection is lost.
+bool MoveWindowBy(const TXDisplay& display, unsigned long window, int dx, int dy);
 
 // Returns whether a window manager has announced itself on the root window
 // (_NET_SUPPORTING_WM_CHECK naming a window that exists). Throws TDesktopError

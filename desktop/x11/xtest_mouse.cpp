@@ -26,15 +26,9 @@ TXTestMouse::TXTestMouse(const std::string& DisplayName) : FDisplay(DisplayName)
 
 void TXTestMouse::ClickAt(int X, int Y) {
   Display* display = FDisplay.Handle();
-  // XTest moves the pointer within the screen it is on, whatever screen the
-  // request names, so a pointer left on another screen of the display would
-  // take the click there: it is brought over first.
-  if (!PointerOnOurScreen()) XWarpPointer(display, None, FDisplay.Root(), 0, 0, 0, 0, X, Y);
   // Flushing after each event sends it at once; the single round trip at the
   // end surfaces any error without pausing between the three.
-  if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), X, Y, CurrentTime))
-    FDisplay.Fail("XTestFakeMotionEvent");
-  XFlush(display);
+  SendMotion(X, Y);
   if (!XTestFakeButtonEvent(display, LeftButton, True, CurrentTime))
     FDisplay.Fail("XTestFakeButtonEvent (press)");
   XFlush(display);
@@ -42,6 +36,29 @@ void TXTestMouse::ClickAt(int X, int Y) {
     FDisplay.Fail("XTestFakeButtonEvent (release)");
   XFlush(display);
   FDisplay.Sync("click");
+}
+
+void TXTestMouse::SendMotion(int x, int y) {
+  Display* display = FDisplay.Handle();
+  // XTest moves the pointer within the screen it is on, whatever screen the
+  // request names, so a pointer left on another screen of the display would
+  // move (and click) there: it is brought over first.
+  if (!PointerOnOurScreen()) XWarpPointer(display, None, FDisplay.Root(), 0, 0, 0, 0, x, y);
+  if (!XTestFakeMotionEvent(display, FDisplay.ScreenNumber(), x, y, CurrentTime))
+    FDisplay.Fail("XTestFakeMotionEvent");
+  XFlush(display);
+}
+
+void TXTestMouse::MoveTo(int x, int y) {
+  SendMotion(x, y);
+  FDisplay.Sync("XTestFakeMotionEvent");
+}
+
+void TXTestMouse::SetLeftButton(bool down) {
+  const char* what = down ? "XTestFakeButtonEvent (press)" : "XTestFakeButtonEvent (release)";
+  if (!XTestFakeButtonEvent(FDisplay.Handle(), LeftButton, down ? True : False, CurrentTime))
+    FDisplay.Fail(what);
+  FDisplay.Sync(what);
 }
 
 bool TXTestMouse::PointerOnOurScreen() {

@@ -19,9 +19,18 @@ class TXTestMouse final : public TMouse {
   void ClickAt(int X, int Y) override;
   TPoint CursorPos() override;
 
+  // Moves the pointer to (x, y) without a click, as a hand that drags or
+  // walks away does, and returns once the server has done it.
+  void MoveTo(int x, int y);
+  // Presses (`down`) or releases the left button where the pointer is, and
+  // returns once the server has done it.
+  void SetLeftButton(bool down);
+
  private:
   // Returns whether the pointer is on the display's default screen.
   bool PointerOnOurScreen();
+  // Sends a motion to (x, y), bringing the pointer over from another screen first.
+  void SendMotion(int x, int y);
 
   TXDisplay FDisplay;
 };

@@ -124,6 +124,24 @@ TEST_F(WindowQueriesTest, ClientOriginAndFrameAgreeWithTheWindowManager) {
   EXPECT_EQ(IsShownByServer(Display.Handle(), window.Id()), true);
 }
 
+TEST_F(WindowQueriesTest, MovingAWindowShiftsItsInsideByThatMuch) {
+  // A window manager holds a managed window in a frame of its own and places
+  // it as it likes; the move is for bare servers.
+  if (HaveWindowManager()) GTEST_SKIP() << "moves are the window manager's under one";
+  TTitledWindow window("moved", 150, 120);
+  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, window.Id()); }));
+  const struct {
+    int Dx;
+    int Dy;
+  } moves[] = {{37, -21}, {-150, 0}, {0, 300}};
+  TPoint wanted{150, 120};
+  for (const auto& move : moves) {
+    ASSERT_TRUE(MoveWindowBy(Display, window.Id(), move.Dx, move.Dy));
+    wanted = {wanted.X + move.Dx, wanted.Y + move.Dy};
+    EXPECT_EQ(ClientOrigin(Display, window.Id()), wanted);
+  }
+}
+
 TEST_F(WindowQueriesTest, AWindowThatHasGoneIsNoErrorAndNothingToFind) {
   TTitledWindow window("short-lived", 40, 40);
   const unsigned long id = window.Id();
@@ -132,6 +150,7 @@ TEST_F(WindowQueriesTest, AWindowThatHasGoneIsNoErrorAndNothingToFind) {
   EXPECT_FALSE(IsViewableWindow(Display, id));
   EXPECT_EQ(FrameExtents(Display, id), std::nullopt);
   EXPECT_EQ(FindWindowByTitle(Display, "short-lived"), std::nullopt);
+  EXPECT_FALSE(MoveWindowBy(Display, id, 5, 5));
   // The connection is still good after the refused requests.
   EXPECT_NO_THROW(Display.Sync("after queries on a gone window"));
 }

@@ -1,0 +1,163 @@
+#include "demo_desktop.h"
+
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver_error.h"
+#include "form_layout.h"
+#include "window_queries.h"
+
+namespace tiledemo {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int MostTries = 5;
+// Window managers start a drag only past a threshold of a few pixels, so a
+// small correction goes out this far and comes back.
+constexpr int DetourOffset = 32;
+constexpr int DragSteps = 6;
+// A user's hand takes time between motions; the window manager gets it too.
+constexpr milliseconds StepPause(15);
+
+// Holds the left button down, and lets go on every way out, so that a drag
+// that fails half-way never leaves the button pressed.
+class THeldButton {
+ public:
+  explicit THeldButton(tileplayer::TXTestMouse& mouse) : FMouse(mouse) {
+    FMouse.SetLeftButton(true);
+  }
+  ~THeldButton() {
+    if (!FHeld) return;
+    try {
+      FMouse.SetLeftButton(false);
+    } catch (const std::exception&) {
+      // The error that ended the drag is the one worth reporting.
+    }
+  }
+  THeldButton(const THeldButton&) = delete;
+  THeldButton& operator=(const THeldButton&) = delete;
+
+  void Release() {
+    FHeld = false;
+    FMouse.SetLeftButton(false);
+  }
+
+ private:
+  tileplayer::TXTestMouse& FMouse;
+  bool FHeld = true;
+};
+
+TPoint Plus(TPoint a, TPoint b) { return {a.X + b.X, a.Y + b.Y}; }
+
+std::string Text(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
+
+}  // namespace
+
+TDemoDesktop::TDemoDesktop() : FDisplay(""), FMouse(""), FCanvas("") {}
+
+bool TDemoDesktop::HasWindowManager() const { return tileplayer::HasWindowManager(FDisplay); }
+
+std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* title, pid_t pid) const {
+  const auto window = tileplayer::FindWindowByTitle(FDisplay, title, pid);
+  if (!window || !tileplayer::IsViewableWindow(FDisplay, *window)) return std::nullopt;
+  // A managed window is ready to drag once its frame is there.
+  if (HasWindowManager() && !tileplayer::FrameExtents(FDisplay, *window)) return std::nullopt;
+  return window;
+}
+
+TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
+  const auto origin = tileplayer::ClientOrigin(FDisplay, window);
+  if (!origin) throw TDriverError("the player's window has gone; its position cannot be read");
+  return *origin;
+}
+
+TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const {
+  constexpr milliseconds Poll(20);
+  constexpr milliseconds QuietTime(400);
+  const auto deadline = TClock::now() + milliseconds(3000);
+  TPoint last = ClientOrigin(window);
+  auto lastChange = TClock::now();
+  while (last != target && TClock::now() < deadline && TClock::now() - lastChange < QuietTime) {
+    std::this_thread::sleep_for(Poll);
+    const TPoint now = ClientOrigin(window);
+    if (now != last) lastChange = TClock::now();
+    last = now;
+  }
+  return last;
+}
+
+void TDemoDesktop::Drag(unsigned long window, TPoint delta) {
+  const auto frame = tileplayer::FrameExtents(FDisplay, window);
+  if (!frame || frame->Top <= 0)
+    throw TDriverError(
+        "the window manager shows no title bar on the player's window to drag it by");
+  const TPoint origin = ClientOrigin(window);
+  // Middle of the title bar's height, a third of the way across the player's
+  // window: clear of the buttons at either end.
+  const TPoint grab{origin.X + tileplayer::Form1Layout.Width / 3, origin.Y - frame->Top / 2};
+  const TPoint drop = Plus(grab, delta);
+
+  std::vector<TPoint> stops;
+  if (std::abs(delta.X) < DetourOffset && std::abs(delta.Y) < DetourOffset) {
+    const int dx = drop.X + DetourOffset < ScreenWidth() ? DetourOffset : -DetourOffset;
+    const int dy = drop.Y + DetourOffset < ScreenHeight() ? DetourOffset : -DetourOffset;
+    stops.push_back(Plus(drop, {dx, dy}));
+  }
+  stops.push_back(drop);
+
+  MoveTo(grab);
+  std::this_thread::sleep_for(StepPause);
+  THeldButton held(FMouse);
+  TPoint from = grab;
+  for (const TPoint to : stops) {
+    for (int step = 1; step <= DragSteps; ++step) {
+      MoveTo({from.X + (to.X - from.X) * step / DragSteps,
+              from.Y + (to.Y - from.Y) * step / DragSteps});
+      std::this_thread::sleep_for(StepPause);
+    }
+    from = to;
+  }
+  held.Release();
+}
+
+int TDemoDesktop::LayClientOriginOn(unsigned long window, TPoint target) {
+  const bool managed = HasWindowManager();
+  TPoint origin = ClientOrigin(window);
+  for (int tries = 1; tries <= MostTries; ++tries) {
+    const TPoint delta{target.X - origin.X, target.Y - origin.Y};
+    if (managed) {
+      Drag(window, delta);
+    } else if (!tileplayer::MoveWindowBy(FDisplay, window, delta.X, delta.Y)) {
+      throw TDriverError("the player's window has gone; it cannot be moved");
+    }
+    origin = WaitUntilSettled(window, target);
+    if (origin == target) return tries;
+  }
+  throw TDriverError("cannot lay the player's picture area on the board at " + Text(target) +
+                     ": after " + std::to_string(MostTries) + " tries it lies at " + Text(origin));
+}
+
+void TDemoDesktop::SaveScreenshot(const std::filesystem::path& file) {
+  const int width = ScreenWidth();
+  const int height = ScreenHeight();
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull())
+    throw TDriverError("no memory for a " + std::to_string(width) + " x " + std::to_string(height) +
+                       " picture");
+  // The canvas writes 0xFFRRGGBB words, which is what RGB32 holds.
+  FCanvas.CopyRect({0, 0, width, height}, reinterpret_cast<std::uint32_t*>(image.bits()),
+                   static_cast<int>(image.bytesPerLine() / 4));
+  if (!image.save(QString::fromStdString(file.string()), "PNG"))
+    throw TDriverError("cannot write the screenshot " + file.string());
+}
+
+}  // namespace tiledemo
