@@ -41,13 +41,13 @@ class TBackend {
   // Returns whether the window system shows `Window` now, or nothing when it
   // cannot say.
   virtual std::optional<bool> IsShown(const TNativeWindow& Window) const = 0;
-  // Asks the window system to move `Window` so that the top-left of its client
-  // area lies at `Origin`, in device pixels, and returns once the request is
+  // Asks the window system to move `window` so that the top-left of its client
+  // area lies at `origin`, in device pixels, and returns once the request is
   // sent; a window manager may place it otherwise. Returns false when the
   // window system takes no such request from the program.
-  virtual bool RequestClientOrigin(const TNativeWindow& Window, TPoint Origin) const {
-    (void)Window;
-    (void)Origin;
+  virtual bool RequestClientOrigin(const TNativeWindow& window, TPoint origin) const {
+    (void)window;
+    (void)origin;
     return false;
   }
   // Returns once the window system has handled every request sent so far on

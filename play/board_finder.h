@@ -28,11 +28,12 @@ inline constexpr int PlacePollMs = 20;
 // window manager may move it in more than one step.
 inline constexpr int PlaceRestMs = 200;
 
-// Returns the line a find logs for a board whose top-left is at (X, Y): "board at X Y".
-std::string BoardAtLine(int X, int Y);
+// Returns the line a find logs for a board whose top-left is at (X, Y): "board at X Y" for a corner
+// at (x, y).
+std::string BoardAtLine(int x, int y);
 // Returns the line logged when the window manager kept the picture area at
-// `Placed` instead of on the board, or never showed the window again (nothing).
-std::string NotPlacedLine(std::optional<TPoint> Placed);
+// `placed` instead of on the board, or never showed the window again (nothing).
+std::string NotPlacedLine(std::optional<TPoint> placed);
 
 // What finding the board needs of the window.
 class TFindHost {
@@ -51,9 +52,9 @@ class TFindHost {
   // shown.
   virtual std::optional<TPoint> PictureAreaOrigin() = 0;
   // Asks the window system to move the window so that the picture area's
-  // top-left lies at `Origin`, in device pixels; a window manager may place it
+  // top-left lies at `origin`, in device pixels; a window manager may place it
   // elsewhere.
-  virtual void RequestPictureAreaAt(TPoint Origin) = 0;
+  virtual void RequestPictureAreaAt(TPoint origin) = 0;
   // Returns whether the user has closed the window.
   virtual bool CloseRequested() const = 0;
   virtual TLog& Log() = 0;
@@ -63,7 +64,7 @@ class TFindHost {
 // each find reuses.
 class TBoardFinder {
  public:
-  // Takes the window away as a run does, captures the whole of `Screen`, and
+  // Takes the window away as a run does, captures the whole of `screen`, and
   // locates the board on it; then brings the window back and, for a board
   // found, moves it until its picture area lies exactly on the board, or until
   // PlaceTimeoutMs has passed. Logs "board at X Y" once the window is placed,
@@ -71,14 +72,14 @@ class TBoardFinder {
   // followed by SeveralBoardsText when more than one board was seen. Returns
   // what was found. A close seen in any wait ends the find with nothing
   // logged. Errors of the screen propagate, the window shown again first.
-  TBoardLocation Find(TFindHost& Host, TScreenSource& Screen, TClock& Clock);
+  TBoardLocation Find(TFindHost& host, TScreenSource& screen, TClock& clock);
 
  private:
   // Captures the whole screen into FPixels and locates the board on it.
-  TBoardLocation LocateOnScreen(TScreenSource& Screen);
-  // Moves the window until its picture area lies at `Target`; returns where
+  TBoardLocation LocateOnScreen(TScreenSource& screen);
+  // Moves the window until its picture area lies at `target`; returns where
   // it lies in the end, or nothing when the user closed the window.
-  static std::optional<TPoint> PlacePictureArea(TFindHost& Host, TClock& Clock, TPoint Target);
+  static std::optional<TPoint> PlacePictureArea(TFindHost& host, TClock& clock, TPoint target);
 
   std::vector<std::uint32_t> FPixels;
 };

@@ -164,7 +164,7 @@ class TQuitHold {
 }  // namespace
 
 void TForm1::Button1Click() {
-  if (InWait_ || Finding_) {
+  if (InWait_ || FFinding) {
     ++GoPending_;
     return;
   }
@@ -190,18 +190,18 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::FindBoard1Click() {
-  if (RunShared_.Depth > 0 || Finding_) return;
-  Finding_ = true;
+  if (RunShared_.Depth > 0 || FFinding) return;
+  FFinding = true;
   {
     TQuitHold hold;
     TAttentiveClock clock(*Services_.Clock, [this] { return AttendDuringWait(); });
     try {
-      Finder_.Find(*this, *DesktopCanvas, clock);
+      FFinder.Find(*this, *DesktopCanvas, clock);
     } catch (const std::exception& error) {
       ShowErrorBox(QString::fromLocal8Bit(error.what()));
     }
   }
-  Finding_ = false;
+  FFinding = false;
   if (CloseRequested_) {
     QCoreApplication::quit();
     return;

@@ -98,14 +98,14 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   std::unique_ptr<TMouse> Mouse_;
   std::unique_ptr<TMemoLog> Log_;
   TRunShared RunShared_;
-  TBoardFinder Finder_;
+  TBoardFinder FFinder;
   // The last pass's picture, until the picture area asks for it.
   std::optional<TCapturedPicture> Captured_;
   qreal Scale_ = 1;
   bool CloseRequested_ = false;
   bool HiddenByRun_ = false;
   bool InWait_ = false;
-  bool Finding_ = false;
+  bool FFinding = false;
   int GoPending_ = 0;
 };
 

@@ -25,9 +25,9 @@ bool WindowManagerAnnounced(Display* display) {
 
 }  // namespace
 
-bool RequestClientOrigin(_XDisplay* Display, unsigned long Window, TPoint ClientOrigin) {
-  if (Display == nullptr) return false;
-  if (WindowManagerAnnounced(Display)) {
+bool RequestClientOrigin(_XDisplay* display, unsigned long window, TPoint clientOrigin) {
+  if (display == nullptr) return false;
+  if (WindowManagerAnnounced(display)) {
     // Static gravity makes the position that of the inside itself, whatever
     // frame the window manager draws around it.
     constexpr long StaticGravityFlag = StaticGravity;
@@ -35,23 +35,23 @@ bool RequestClientOrigin(_XDisplay* Display, unsigned long Window, TPoint Client
     constexpr long FromApplication = 1L << 12;
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = Window;
-    event.xclient.message_type = XInternAtom(Display, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = StaticGravityFlag | XAndY | FromApplication;
-    event.xclient.data.l[1] = ClientOrigin.X;
-    event.xclient.data.l[2] = ClientOrigin.Y;
-    XSendEvent(Display, DefaultRootWindow(Display), False,
+    event.xclient.data.l[1] = clientOrigin.X;
+    event.xclient.data.l[2] = clientOrigin.Y;
+    XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
   } else {
     // A window nobody manages is a child of the root, placed by its border's
     // outer corner.
     XWindowAttributes attributes{};
     const int border =
-        XGetWindowAttributes(Display, Window, &attributes) ? attributes.border_width : 0;
-    XMoveWindow(Display, Window, ClientOrigin.X - border, ClientOrigin.Y - border);
+        XGetWindowAttributes(display, window, &attributes) ? attributes.border_width : 0;
+    XMoveWindow(display, window, clientOrigin.X - border, clientOrigin.Y - border);
   }
-  XFlush(Display);
+  XFlush(display);
   return true;
 }
 

@@ -10,11 +10,11 @@ struct _XDisplay;
 
 namespace tileplayer {
 
-// Asks for `Window`'s inside to be moved so that its top-left pixel lies at
-// `ClientOrigin` on the root window of `Display`: through the window manager
+// Asks for `window`'s inside to be moved so that its top-left pixel lies at
+// `clientOrigin` on the root window of `display`: through the window manager
 // when one has announced itself (which may place it otherwise), directly
-// otherwise. Returns once the request is sent; returns false when `Display`
-// is null. Errors go to whoever owns `Display`.
-bool RequestClientOrigin(_XDisplay* Display, unsigned long Window, TPoint ClientOrigin);
+// otherwise. Returns once the request is sent; returns false when `display`
+// is null. Errors go to whoever owns `display`.
+bool RequestClientOrigin(_XDisplay* display, unsigned long window, TPoint clientOrigin);
 
 }  // namespace tileplayer

@@ -26,9 +26,9 @@ class TX11Backend final : public TBackend {
   std::optional<bool> IsShown(const TNativeWindow& Window) const override {
     return IsShownByServer(static_cast<_XDisplay*>(Window.Connection), Window.Id);
   }
-  bool RequestClientOrigin(const TNativeWindow& Window, TPoint Origin) const override {
-    return tileplayer::RequestClientOrigin(static_cast<_XDisplay*>(Window.Connection), Window.Id,
-                                           Origin);
+  bool RequestClientOrigin(const TNativeWindow& window, TPoint origin) const override {
+    return tileplayer::RequestClientOrigin(static_cast<_XDisplay*>(window.Connection), window.Id,
+                                           origin);
   }
   void Sync(void* Connection) const override {
     SyncWithServer(static_cast<_XDisplay*>(Connection));
