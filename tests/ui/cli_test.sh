@@ -139,6 +139,13 @@ env -u DISPLAY "$player" --analyze >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--analyze without files should exit 2"
 env -u DISPLAY "$player" --bogus >/dev/null 2>&1
 [ $? -eq 2 ] || fail "an unknown option should exit 2"
+err=$(env -u DISPLAY "$player" --find-board --bogus 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "--find-board with more after it should exit 2, not $status"
+[ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: unknown option --bogus" ] || fail "--find-board --bogus: $err"
+"$player" --help | grep -q -- '--find-board' || fail "the usage should name --find-board"
+# Without a display --find-board ends as the window does: one line, status 1.
+env -u DISPLAY -u WAYLAND_DISPLAY "$player" --find-board >/dev/null 2>"$dir/err"; status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "--find-board without a display: $status $(cat "$dir/err")"
 
 echo "command-line checks: $failures failed"
 [ "$failures" -eq 0 ]

@@ -241,6 +241,38 @@ TEST_F(MainWindowTest, GoPressedDuringTheWaitsOfAStoppedRunStartsARunAfterIt) {
   EXPECT_EQ(Screen->Copied.size(), 3u);
 }
 
+TEST_F(MainWindowTest, FindDuringARunDoesNothing) {
+  Screen->Boards = {Uniform(MakeColor(0, 0, 255))};
+  // Ctrl+F handled in the run's first wait.
+  QMetaObject::invokeMethod(
+      Form.get(), [this] { Form->FindBoard1->trigger(); }, Qt::QueuedConnection);
+  Form->Button1->click();
+  ASSERT_FALSE(Screen->Copied.empty());
+  for (const TRect& copied : Screen->Copied) EXPECT_EQ(copied.Right - copied.Left, CaptureSize);
+  EXPECT_FALSE(Form->Memo1->toPlainText().contains(NoBoardFoundText));
+}
+
+TEST_F(MainWindowTest, GoPressedDuringAFindStartsItsRunOnceTheFindIsDone) {
+  Screen->Boards = {Uniform(MakeColor(128, 128, 128))};
+  QMetaObject::invokeMethod(
+      Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
+  Form->FindBoard1->trigger();
+  // The fake screen shows no board: the find says so, and only then does the run begin.
+  ASSERT_EQ(Screen->Copied.size(), 1u);
+  EXPECT_EQ(Screen->Copied[0], (TRect{0, 0, Screen->Width(), Screen->Height()}));
+  EXPECT_EQ(Form->Memo1->toPlainText().split('\n').back(), NoBoardFoundText);
+  QApplication::processEvents();
+  ASSERT_EQ(Screen->Copied.size(), 2u);
+  EXPECT_EQ(Screen->Copied[1].Right - Screen->Copied[1].Left, CaptureSize);
+}
+
+TEST_F(MainWindowTest, ThePictureAreaOffersFindTheBoardWhichCtrlFReaches) {
+  EXPECT_EQ(Form->Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(Form->Image1->actions(), QList<QAction*>{Form->FindBoard1});
+  EXPECT_EQ(Form->FindBoard1->text(), QString(FindBoard1Caption));
+  EXPECT_EQ(Form->FindBoard1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
 TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {
   struct Case {
     const char* Path;

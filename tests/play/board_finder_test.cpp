@@ -1,0 +1,234 @@
+// The find on fakes: a painted screen, and a window manager that places the
+// window as it likes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board_finder.h"
+#include "run_fakes.h"
+
+namespace tileplayer {
+namespace {
+
+using namespace tileplayer::testing;
+
+// A whole screen of painted pixels.
+class TPaintedScreen final : public TScreenSource {
+ public:
+  TPaintedScreen(int width, int height, TEvents& events)
+      : FWidth(width),
+        FHeight(height),
+        FPixels(std::size_t(width) * height, 0xFF808080u),
+        FEvents(events) {}
+
+  // Paints a board of 31-pixel tiles, each of a hue of its own, with its
+  // top-left corner at (x, y).
+  void PaintBoard(int x, int y) {
+    for (int column = 1; column <= GridSize; ++column)
+      for (int row = 1; row <= GridSize; ++row) {
+        const std::uint32_t colour = ArgbFromColor(ColourWithHueValue((column - 1) * 10 + row));
+        for (int dy = -15; dy <= 15; ++dy)
+          for (int dx = -15; dx <= 15; ++dx)
+            FPixels[std::size_t(y + CellCentre(row) + dy) * FWidth + x + CellCentre(column) + dx] =
+                colour;
+      }
+  }
+
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  void Capture(const TRect& source) override {
+    FEvents.push_back("capture " + std::to_string(source.Right - source.Left) + "x" +
+                      std::to_string(source.Bottom - source.Top));
+    FCaptured = source;
+  }
+  std::uint32_t CapturedPixel(int x, int y) const override {
+    return FPixels[std::size_t(FCaptured.Top + y) * FWidth + FCaptured.Left + x];
+  }
+  void CopyCaptured(std::uint32_t* destination, int stride) const override {
+    for (int y = 0; y < FCaptured.Bottom - FCaptured.Top; ++y)
+      for (int x = 0; x < FCaptured.Right - FCaptured.Left; ++x)
+        destination[std::size_t(y) * stride + x] = CapturedPixel(x, y);
+  }
+
+ private:
+  int FWidth;
+  int FHeight;
+  std::vector<std::uint32_t> FPixels;
+  TEvents& FEvents;
+  TRect FCaptured;
+};
+
+// How a window manager answers a request to put the picture area somewhere.
+enum class TManner {
+  Exact,
+  // Counts the frame in: the picture area lands 4 right and 22 below the point asked.
+  CountsTheFrame,
+  // Only reaches even pixels, as logical pixels at twice the scale do.
+  EvenPixelsOnly,
+  Refuses,
+};
+
+class TFakeFindHost final : public TFindHost, public TLog {
+ public:
+  explicit TFakeFindHost(TEvents& events) : FEvents(events) {}
+  TManner Manner = TManner::Exact;
+  TPoint Origin{211, 125};
+  bool Closed = false;
+  bool Shown = true;
+  std::vector<std::string> LogLines;
+  std::vector<TPoint> Requests;
+
+  void Minimise() override {
+    FEvents.push_back("minimise");
+    Shown = false;
+  }
+  bool EnsureOffScreen() override { return false; }
+  void ComeBack() override {
+    if (Closed) return;
+    FEvents.push_back("come back");
+    Shown = true;
+  }
+  std::optional<TPoint> PictureAreaOrigin() override {
+    if (!Shown) return std::nullopt;
+    return Origin;
+  }
+  void RequestPictureAreaAt(TPoint origin) override {
+    FEvents.push_back("request " + std::to_string(origin.X) + " " + std::to_string(origin.Y));
+    Requests.push_back(origin);
+    switch (Manner) {
+      case TManner::Exact:
+        Origin = origin;
+        break;
+      case TManner::CountsTheFrame:
+        Origin = {origin.X + 4, origin.Y + 22};
+        break;
+      case TManner::EvenPixelsOnly:
+        Origin = {origin.X & ~1, origin.Y & ~1};
+        break;
+      case TManner::Refuses:
+        break;
+    }
+  }
+  bool CloseRequested() const override { return Closed; }
+  TLog& Log() override { return *this; }
+  void AppendLine(const std::string& line) override {
+    LogLines.push_back(line);
+    FEvents.push_back("log " + line);
+  }
+
+ private:
+  TEvents& FEvents;
+};
+
+class BoardFinderTest : public ::testing::Test {
+ protected:
+  TBoardLocation Find() { return Finder.Find(Host, Screen, Clock); }
+
+  TEvents Events;
+  TPaintedScreen Screen{1000, 700, Events};
+  TFakeFindHost Host{Events};
+  TFakeClock Clock{Events};
+  TBoardFinder Finder;
+};
+
+TEST_F(BoardFinderTest, AskedForTheBoardsCornerBeforeTheWindowComesBack) {
+  Screen.PaintBoard(333, 217);
+  EXPECT_EQ(Find(), (TBoardLocation{TLocateStatus::Found, 333, 217}));
+  EXPECT_EQ(Events[0], "minimise");
+  EXPECT_EQ(Events[1], "sleep 500");
+  EXPECT_EQ(Events[2], "capture 1000x700");
+  EXPECT_EQ(Events[3], "request 333 217");
+  EXPECT_EQ(Events[4], "come back");
+  EXPECT_EQ(Host.LogLines, std::vector<std::string>{"board at 333 217"});
+}
+
+TEST_F(BoardFinderTest, CorrectsWhatTheWindowManagerMakesOfTheRequestOrSaysWhereItKeptIt) {
+  struct TCase {
+    TManner Manner;
+    // The requests, for a window manager that gets there in the end.
+    std::vector<TPoint> Requests;
+  };
+  const TCase cases[] = {
+      {TManner::Exact, {{333, 217}}},
+      {TManner::CountsTheFrame, {{333, 217}, {329, 195}}},
+      {TManner::Refuses, {}},
+      {TManner::EvenPixelsOnly, {}},
+  };
+  const TPoint corner{333, 217};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Manner));
+    TEvents events;
+    TPaintedScreen screen(1000, 700, events);
+    screen.PaintBoard(corner.X, corner.Y);
+    TFakeFindHost host(events);
+    host.Manner = c.Manner;
+    TFakeClock clock(events);
+    TBoardFinder finder;
+    finder.Find(host, screen, clock);
+    if (!c.Requests.empty()) {
+      EXPECT_EQ(host.Origin, corner);
+      EXPECT_EQ(host.Requests, c.Requests);
+      EXPECT_EQ(host.LogLines, std::vector<std::string>{"board at 333 217"});
+      continue;
+    }
+    // A window manager that never gets there is asked again, but only so
+    // long, and the user is told where it kept the window.
+    EXPECT_NE(host.Origin, corner);
+    EXPECT_GT(host.Requests.size(), 1u);
+    EXPECT_LE(std::count(events.begin(), events.end(), "sleep 20"),
+              PlaceTimeoutMs / PlacePollMs + 1);
+    EXPECT_EQ(host.LogLines,
+              (std::vector<std::string>{"board at 333 217", NotPlacedLine(host.Origin)}));
+    if (c.Manner == TManner::EvenPixelsOnly) {
+      // As near as it can be: one pixel off on each axis.
+      EXPECT_EQ(std::abs(host.Origin.X - corner.X), 1);
+      EXPECT_EQ(std::abs(host.Origin.Y - corner.Y), 1);
+    }
+  }
+}
+
+TEST_F(BoardFinderTest, NoBoardOrTwoBoardsMoveNothing) {
+  struct TCase {
+    std::vector<TPoint> Boards;
+    TLocateStatus Status;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {{}, TLocateStatus::None, {"no board found"}},
+      {{{10, 20}, {520, 250}}, TLocateStatus::Ambiguous, {"no board found", SeveralBoardsText}},
+  };
+  for (const TCase& c : cases) {
+    TEvents events;
+    TPaintedScreen screen(1000, 700, events);
+    for (const TPoint board : c.Boards) screen.PaintBoard(board.X, board.Y);
+    TFakeFindHost host(events);
+    TFakeClock clock(events);
+    TBoardFinder finder;
+    EXPECT_EQ(finder.Find(host, screen, clock).Status, c.Status);
+    EXPECT_EQ(host.LogLines, c.Lines);
+    EXPECT_TRUE(host.Requests.empty());
+    EXPECT_EQ(events.back(), "log " + c.Lines.back());
+    EXPECT_TRUE(host.Shown);
+    EXPECT_EQ(host.Origin, (TPoint{211, 125}));
+  }
+}
+
+TEST_F(BoardFinderTest, ACloseDuringTheWaitEndsTheFindBeforeTheScreenIsRead) {
+  Screen.PaintBoard(333, 217);
+  Clock.DuringSleep = [this](int) { Host.Closed = true; };
+  EXPECT_EQ(Find().Status, TLocateStatus::None);
+  EXPECT_EQ(Events, (TEvents{"minimise", "sleep 500"}));
+  EXPECT_TRUE(Host.LogLines.empty());
+}
+
+TEST_F(BoardFinderTest, AScreenSmallerThanABoardHoldsNone) {
+  TPaintedScreen small(399, 700, Events);
+  EXPECT_EQ(Finder.Find(Host, small, Clock).Status, TLocateStatus::None);
+  EXPECT_EQ(Host.LogLines, std::vector<std::string>{"no board found"});
+}
+
+}  // namespace
+}  // namespace tileplayer
