@@ -90,7 +90,10 @@ TEST_F(WindowQueriesTest, FindsAWindowByItsTitleAndOwner) {
   TTitledWindow plain("plain title", 40, 40);
   TTitledWindow utf8("ünïcode title", 60, 60, getpid(), true, "legacy title");
   TTitledWindow stranger("plain title", 80, 80, getpid() + 1);
-  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, plain.Id()); }));
+  // The search walks the whole tree, mapped or not, so it need not wait for a
+  // window manager that under load can take seconds to map a new window; it
+  // waits only so that a manager's reparenting is likely to be under way.
+  WaitFor([&] { return IsViewableWindow(Display, plain.Id()); });
 
   EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid()), plain.Id());
   EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid() + 1), stranger.Id());
