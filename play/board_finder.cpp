@@ -27,7 +27,7 @@ std::string BoardAtLine(int x, int y) {
 
 std::string NotPlacedLine(std::optional<TPoint> placed) {
   if (!placed)
-    return "The window did not come back to be laid on it; lay it over the game by hand.";
+    return "The window did not come back to be laid on the board; lay it over the game by hand.";
   return "The window manager kept the picture area at " + std::to_string(placed->X) + ' ' +
          std::to_string(placed->Y) + "; lay it over the game by hand.";
 }
