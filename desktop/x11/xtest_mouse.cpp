@@ -61,21 +61,7 @@ void TXTestMouse::SetLeftButton(bool down) {
   FDisplay.Sync(what);
 }
 
-bool TXTestMouse::PointerOnOurScreen() {
-  Window root = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned buttons = 0;
-  const Bool same = XQueryPointer(FDisplay.Handle(), FDisplay.Root(), &root, &child, &rootX, &rootY,
-                                  &windowX, &windowY, &buttons);
-  FDisplay.ThrowIfFailed("XQueryPointer");
-  return same != False;
-}
-
-TPoint TXTestMouse::CursorPos() {
+TXTestMouse::TPointerState TXTestMouse::QueryPointer() {
   Window root = 0;
   Window child = 0;
   int rootX = 0;
@@ -85,10 +71,14 @@ TPoint TXTestMouse::CursorPos() {
   unsigned buttons = 0;
   // False only means the pointer is on another screen; its root position is
   // still right, but a dead connection also answers False and must be told.
-  XQueryPointer(FDisplay.Handle(), FDisplay.Root(), &root, &child, &rootX, &rootY, &windowX,
-                &windowY, &buttons);
+  const Bool same = XQueryPointer(FDisplay.Handle(), FDisplay.Root(), &root, &child, &rootX, &rootY,
+                                  &windowX, &windowY, &buttons);
   FDisplay.ThrowIfFailed("XQueryPointer");
-  return {rootX, rootY};
+  return {same != False, {rootX, rootY}};
 }
+
+bool TXTestMouse::PointerOnOurScreen() { return QueryPointer().OnOurScreen; }
+
+TPoint TXTestMouse::CursorPos() { return QueryPointer().At; }
 
 }  // namespace tileplayer

@@ -27,6 +27,13 @@ class TXTestMouse final : public TMouse {
   void SetLeftButton(bool down);
 
  private:
+  // Where the pointer is on the root, and whether on this display's screen.
+  struct TPointerState {
+    bool OnOurScreen = false;
+    TPoint At;
+  };
+  // Asks the server where the pointer is. Throws TDesktopError on failure.
+  TPointerState QueryPointer();
   // Returns whether the pointer is on the display's default screen.
   bool PointerOnOurScreen();
   // Sends a motion to (x, y), bringing the pointer over from another screen first.
