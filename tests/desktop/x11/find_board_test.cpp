@@ -122,7 +122,7 @@ std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner) {
 QPoint ImageOffset() { return QPoint(Image1Layout.Left, Image1Layout.Top); }
 
 // The player's window, shown where its stored layout puts it.
-class FindBoard : public ::testing::Test {
+class FindBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Form = std::make_unique<TForm1>(MakeDesktopServices());
@@ -203,9 +203,9 @@ struct TPlace {
 };
 void PrintTo(const TPlace& place, std::ostream* out) { *out << place.Name; }
 
-class FindBoardAt : public FindBoard, public ::testing::WithParamInterface<TPlace> {};
+class FindBoardAtTest : public FindBoardTest, public ::testing::WithParamInterface<TPlace> {};
 
-TEST_P(FindBoardAt, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
+TEST_P(FindBoardAtTest, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
   std::optional<TProgram> game;
   const std::optional<QPoint> corner = StartGame(game, GetParam().Corner);
   ASSERT_TRUE(corner) << "the game never placed its board";
@@ -222,7 +222,7 @@ TEST_P(FindBoardAt, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
   EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, FindBoardAt,
+INSTANTIATE_TEST_SUITE_P(Places, FindBoardAtTest,
                          ::testing::Values(TPlace{"UnderTheWindow", {333, 217}},
                                            TPlace{"ClearOfTheWindow", {841, 583}},
                                            TPlace{"NearTheTopLeft", {57, 70}}),
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Places, FindBoardAt,
                            return std::string(param.param.Name);
                          });
 
-TEST_F(FindBoard, TheMenuOfThePictureAreaFindsTheBoardToo) {
+TEST_F(FindBoardTest, TheMenuOfThePictureAreaFindsTheBoardToo) {
   std::optional<TProgram> game;
   const std::optional<QPoint> corner = StartGame(game, {702, 301});
   ASSERT_TRUE(corner) << "the game never placed its board";
@@ -243,7 +243,7 @@ TEST_F(FindBoard, TheMenuOfThePictureAreaFindsTheBoardToo) {
   EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
 }
 
-TEST_F(FindBoard, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
+TEST_F(FindBoardTest, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
   PressControlF();
   ASSERT_TRUE(WaitFor([&] { return Logged(NoBoardFoundText); }))
       << Form->Memo1->toPlainText().toStdString();
@@ -255,7 +255,7 @@ TEST_F(FindBoard, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
       << ClientOriginOnScreen(*Form)->y();
 }
 
-TEST_F(FindBoard, TheFoundBoardIsPlayedByGo) {
+TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
   std::optional<TProgram> game;
   const std::optional<QPoint> corner = StartGame(game, {601, 411});
   ASSERT_TRUE(corner) << "the game never placed its board";

@@ -171,7 +171,7 @@ bool HaveWindowManager() { return qEnvironmentVariableIsSet("TILEPLAYER_TEST_WM"
 
 // The player's window and a board exactly under its picture area, as the user
 // lines them up, on a real X server.
-class RealRun : public ::testing::Test {
+class RealRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Board = TBoard{};
@@ -232,7 +232,7 @@ class RealRun : public ::testing::Test {
   TXTestMouse Hand;
 };
 
-TEST_F(RealRun, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
+TEST_F(RealRunTest, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
   Form->Button1Click();
 
   const std::vector<QPoint> corners{{19, 19}, {370, 19}, {19, 370}, {370, 370}};
@@ -257,7 +257,7 @@ TEST_F(RealRun, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
   }
 }
 
-TEST_F(RealRun, PlaysTwoGamesInOneSessionEachStartedByARealClickOnGo) {
+TEST_F(RealRunTest, PlaysTwoGamesInOneSessionEachStartedByARealClickOnGo) {
   for (int game = 1; game <= 2; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
     BoardWindow.Clicks.clear();
@@ -273,7 +273,7 @@ TEST_F(RealRun, PlaysTwoGamesInOneSessionEachStartedByARealClickOnGo) {
   }
 }
 
-TEST_F(RealRun, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
+TEST_F(RealRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
   const QPoint away = ImageOrigin + QPoint(600, 300);
   TWatchingHand hand(FirstCorner(), [away](Display* display) {
     XTestFakeMotionEvent(display, DefaultScreen(display), away.x(), away.y(), CurrentTime);
@@ -313,7 +313,7 @@ TLoopEnd RunProgram(const std::function<void()>& step, const std::function<bool(
   return end;
 }
 
-TEST_F(RealRun, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
+TEST_F(RealRunTest, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
   BoardWindow.ShowNoRectangle();
   Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
   // Two boxes, each answered with a click on OK after a second; then the board
@@ -351,7 +351,7 @@ TEST_F(RealRun, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
   EXPECT_FALSE(LogLines().contains(PointerMovedText));
 }
 
-TEST_F(RealRun, CloseDuringAMoveStopsItsClicksAndEndsTheProgramAfterTheRun) {
+TEST_F(RealRunTest, CloseDuringAMoveStopsItsClicksAndEndsTheProgramAfterTheRun) {
   const auto window = static_cast<Window>(Form->winId());
   TWatchingHand hand(FirstCorner(), [window](Display* display) { SendClose(display, window); });
   Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
