@@ -21,7 +21,7 @@ using namespace testing;
 
 // A true-colour PNG decodes to 32 bits a pixel as the search reads them; a
 // palette PNG, as a screenshot of few colours is often saved, to one byte.
-enum class TSaved { TrueColour, Palette };
+enum class TSaved { TrueColor, Palette };
 
 // Saves a screen with a board on coarse stripes, few colours so that a palette
 // holds them exactly, and returns its file's name.
@@ -29,7 +29,7 @@ std::string SaveScreenshot(const QTemporaryDir& dir, int width, int height, TSav
   TScreen screen(width, height);
   PaintStripes(screen, 64);
   PaintBoard(screen, width / 2 - 123, height / 2 - 77,
-             {tilegame::TileSide, Argb(tilegame::BackgroundColour), DealtColours(5, 1)});
+             {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
   const TPixelView view = screen.View();
   QImage image(reinterpret_cast<const uchar*>(view.Pixels), view.Width, view.Height,
                static_cast<qsizetype>(view.Stride) * 4, QImage::Format_RGB32);
@@ -58,12 +58,8 @@ void OnScreenshot(benchmark::State& state) {
   }
 }
 
-void BM_AnalyzeScreenshot(benchmark::State& state) {
-  OnScreenshot<TSaved::TrueColour, true>(state);
-}
-void BM_DecodeScreenshot(benchmark::State& state) {
-  OnScreenshot<TSaved::TrueColour, false>(state);
-}
+void BM_AnalyzeScreenshot(benchmark::State& state) { OnScreenshot<TSaved::TrueColor, true>(state); }
+void BM_DecodeScreenshot(benchmark::State& state) { OnScreenshot<TSaved::TrueColor, false>(state); }
 void BM_AnalyzePaletteScreenshot(benchmark::State& state) {
   OnScreenshot<TSaved::Palette, true>(state);
 }

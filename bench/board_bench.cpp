@@ -14,7 +14,7 @@ namespace tileplayer {
 namespace {
 
 template <int (*Hue)(TColor)>
-void SweepAllColours(benchmark::State& state) {
+void SweepAllColors(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t sum = 0;
     for (std::uint32_t color = 0; color < (1u << 24); ++color)
@@ -26,26 +26,26 @@ void SweepAllColours(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_HueValueAllColoursPortable(benchmark::State& state) {
-  SweepAllColours<hue_portable::HueValue>(state);
+void BM_HueValueAllColorsPortable(benchmark::State& state) {
+  SweepAllColors<hue_portable::HueValue>(state);
 }
-BENCHMARK(BM_HueValueAllColoursPortable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueValueAllColorsPortable)->Unit(benchmark::kMillisecond);
 
-void BM_HueValueAllColoursX87(benchmark::State& state) {
+void BM_HueValueAllColorsX87(benchmark::State& state) {
   if constexpr (HaveX87HuePath) {
-    SweepAllColours<hue_x87::HueValue>(state);
+    SweepAllColors<hue_x87::HueValue>(state);
   } else {
     state.SkipWithError("no x87 path on this machine");
   }
 }
-BENCHMARK(BM_HueValueAllColoursX87)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HueValueAllColorsX87)->Unit(benchmark::kMillisecond);
 
 // A picture with a different colour at every cell centre, as a real board has.
 TPixelPicture BoardPicture() {
   TPixelPicture picture(CaptureSize, CaptureSize);
   for (int c = 1; c <= GridSize; ++c)
     for (int r = 1; r <= GridSize; ++r)
-      picture.SetPixel(CellCentre(c), CellCentre(r), MakeColor(c * 25, r * 25, 200));
+      picture.SetPixel(CellCenter(c), CellCenter(r), MakeColor(c * 25, r * 25, 200));
   return picture;
 }
 
@@ -57,8 +57,8 @@ void BM_ReadBoard(benchmark::State& state) {
     // Undo the white dots of the last read, as a new capture would.
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
-        picture.SetPixel(CellCentre(c), CellCentre(r),
-                         original.GetPixel(CellCentre(c), CellCentre(r)));
+        picture.SetPixel(CellCenter(c), CellCenter(r),
+                         original.GetPixel(CellCenter(c), CellCenter(r)));
     ReadBoard(picture, log);
     benchmark::DoNotOptimize(Board.Cells.data());
   }

@@ -153,7 +153,7 @@ void BM_ClickAt(benchmark::State& state) {
   TDesktop* desktop = Desktop(state);
   if (desktop == nullptr) return;
   for (auto _ : state)
-    desktop->Mouse.ClickAt(BoardArea.Left + CellCentre(5), BoardArea.Top + CellCentre(5));
+    desktop->Mouse.ClickAt(BoardArea.Left + CellCenter(5), BoardArea.Top + CellCenter(5));
 }
 BENCHMARK(BM_ClickAt)->Unit(benchmark::kMicrosecond);
 

@@ -30,7 +30,7 @@ void LocateOnScreen(benchmark::State& state) {
       break;
   }
   PaintBoard(screen, width / 2 - 123, height / 2 - 77,
-             {tilegame::TileSide, Argb(tilegame::BackgroundColour), DealtColours(5, 1)});
+             {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
   for (auto _ : state) {
     const TBoardLocation location = LocateBoard(screen.View());
     if (location.Status != TLocateStatus::Found) state.SkipWithError("the board was not found");

@@ -26,7 +26,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 
 // Returns whether the marker at the first cell centre differs from the plain
 // background beside it: the window has been painted.
@@ -44,17 +44,17 @@ bool MarkersPainted(const tileplayer::TXDisplay& display, tileplayer::TDesktopCa
 // Starts `program` and returns the milliseconds until its window shows its markers.
 double StartupMilliseconds(const tileplayer::TXDisplay& display, tileplayer::TDesktopCanvas& screen,
                            const std::string& program) {
-  const auto start = Clock::now();
+  const auto start = TSteadyClock::now();
   const pid_t child = fork();
   if (child == 0) {
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   double elapsed = -1;
-  while (Clock::now() - start < std::chrono::seconds(10)) {
+  while (TSteadyClock::now() - start < std::chrono::seconds(10)) {
     const auto window = tileplayer::FindWindowByTitle(display, "Form1", child);
     if (window && MarkersPainted(display, screen, *window)) {
-      elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      elapsed = std::chrono::duration<double, std::milli>(TSteadyClock::now() - start).count();
       break;
     }
     usleep(1000);
@@ -105,7 +105,7 @@ void ReportRunMemory(int argc, char** argv) {
   using namespace tileplayer::testing;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  constexpr int kPasses = 1000;
+  constexpr int Passes = 1000;
   TEvents events;
   TFakeScreen* screen = nullptr;
   TFormServices services;
@@ -122,11 +122,11 @@ void ReportRunMemory(int argc, char** argv) {
   {
     TForm1 form(std::move(services));
     form.show();
-    screen->Boards.assign(kPasses - 1, Uniform(MakeColor(0, 0, 255)));
+    screen->Boards.assign(Passes - 1, Uniform(MakeColor(0, 0, 255)));
     const long before = StatusKilobytes("VmRSS:");
-    const auto start = Clock::now();
+    const auto start = TSteadyClock::now();
     form.Button1Click();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(TSteadyClock::now() - start).count();
     const long after = StatusKilobytes("VmRSS:");
     const long peak = StatusKilobytes("VmHWM:");
     const int lines = form.Memo1->document()->blockCount();
@@ -134,7 +134,7 @@ void ReportRunMemory(int argc, char** argv) {
     std::printf(
         "run of %d passes on a fake clock: %d log lines kept, %.2f s, resident %ld MB "
         "(before %ld MB, peak %ld MB; target <= 80 MB)\n",
-        kPasses, lines, seconds, after / 1024, before / 1024, peak / 1024);
+        Passes, lines, seconds, after / 1024, before / 1024, peak / 1024);
   }
 }
 

@@ -10,23 +10,23 @@ namespace tileplayer {
 
 TBoard Board;
 
-void ReadBoard(TPicture& Picture, TLog& Log) {
+void ReadBoard(TPicture& picture, TLog& log) {
   for (int row = 1; row <= GridSize; ++row) {
     // Ten values of at most three digits, each after a blank.
     char text[GridSize * 4];
     char* end = text;
     for (int column = 1; column <= GridSize; ++column) {
-      const int x = CellCentre(column);
-      const int y = CellCentre(row);
-      const int value = HueValue(Picture.GetPixel(x, y));
+      const int x = CellCenter(column);
+      const int y = CellCenter(row);
+      const int value = HueValue(picture.GetPixel(x, y));
       Board(column, row) = static_cast<std::uint8_t>(value);
       // The white dot shows the user where the board was sampled once the
       // capture is on display.
-      Picture.SetPixel(x, y, White);
+      picture.SetPixel(x, y, White);
       *end++ = ' ';
       end = std::to_chars(end, text + sizeof text, value).ptr;
     }
-    Log.AppendLine(std::string(text, end));
+    log.AppendLine(std::string(text, end));
   }
 }
 

@@ -30,7 +30,7 @@ extern TBoard Board;
 // Reads the hue value at each cell centre of `Picture` into Board, paints each
 // sampled pixel white after reading it, and appends the ten rows to `Log`, the
 // top row first, each value preceded by one blank.
-void ReadBoard(TPicture& Picture, TLog& Log);
+void ReadBoard(TPicture& picture, TLog& log);
 
 // Returns true when at least one cell of Board holds 0.
 bool BoardHasZero();

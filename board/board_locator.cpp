@@ -17,7 +17,7 @@ namespace {
 static_assert(LargestTile == CellPitch, "only tiles of a full pitch touch their neighbours");
 static_assert(LargestTile / 2 <= SampleOffset, "every tile must lie inside its board's square");
 
-constexpr std::uint32_t ColourBits = 0x00FFFFFFu;
+constexpr std::uint32_t ColorBits = 0x00FFFFFFu;
 constexpr int Cells = GridSize * GridSize;
 // A row of ten touching tiles of one colour is one run of this length.
 constexpr int WidestMerge = GridSize * CellPitch;
@@ -43,7 +43,7 @@ constexpr std::array<std::pair<int, int>, Cells> CellOrder = [] {
   return order;
 }();
 
-bool Same(std::uint32_t a, std::uint32_t b) { return ((a ^ b) & ColourBits) == 0; }
+bool Same(std::uint32_t a, std::uint32_t b) { return ((a ^ b) & ColorBits) == 0; }
 
 // Whether `length` equal pixels in a row or column can span one tile or several
 // touching ones.
@@ -56,7 +56,7 @@ bool TileSpan(int length) {
 struct TRun {
   int Start = 0;
   int Length = 0;
-  std::uint32_t Colour = 0;
+  std::uint32_t Color = 0;
 };
 
 // Runs with the same start, length and colour on consecutive rows: a solid
@@ -70,12 +70,12 @@ struct TStack {
 void FindRuns(const std::uint32_t* row, int width, std::vector<TRun>& runs) {
   for (int probe = 0; probe + Probe < width; probe += Probe) {
     if (!Same(row[probe], row[probe + Probe])) continue;
-    const std::uint32_t colour = row[probe];
+    const std::uint32_t color = row[probe];
     int start = probe;
-    while (start > 0 && Same(row[start - 1], colour)) --start;
+    while (start > 0 && Same(row[start - 1], color)) --start;
     int end = probe + 1;
-    while (end < width && Same(row[end], colour)) ++end;
-    if (TileSpan(end - start)) runs.push_back({start, end - start, colour & ColourBits});
+    while (end < width && Same(row[end], color)) ++end;
+    if (TileSpan(end - start)) runs.push_back({start, end - start, color & ColorBits});
     // A later run that is long enough holds two probes at or after `end`.
     probe = (end + Probe - 1) / Probe * Probe - Probe;
   }
@@ -88,26 +88,26 @@ std::uint64_t PointKey(int x, int y) {
 
 // Adds the centres of the tiles with a hue that `stack`, ending above row
 // `bottom`, is made of.
-void AddTileCentres(const TStack& stack, int bottom, std::vector<std::uint64_t>& centres) {
+void AddTileCenters(const TStack& stack, int bottom, std::vector<std::uint64_t>& centers) {
   const int width = stack.Run.Length;
   const int height = bottom - stack.Top;
   if (height < SmallestTile || height > WidestMerge) return;
   // Grey squares can be no board's tiles; a screen full of them would otherwise
   // make a crowd of candidates that fail only on their pixels.
-  if (HueValue(ColorFromArgb(stack.Run.Colour)) == 0) return;
+  if (HueValue(ColorFromArgb(stack.Run.Color)) == 0) return;
   if (width <= LargestTile && height == width) {
-    centres.push_back(
-        PointKey(TileCentreOf(stack.Run.Start, width), TileCentreOf(stack.Top, height)));
+    centers.push_back(
+        PointKey(TileCenterOf(stack.Run.Start, width), TileCenterOf(stack.Top, height)));
   } else if (width % CellPitch == 0 && height % CellPitch == 0 && height <= WidestMerge) {
     for (int y = stack.Top + CellPitch / 2; y < bottom; y += CellPitch)
       for (int x = stack.Run.Start + CellPitch / 2; x < stack.Run.Start + width; x += CellPitch)
-        centres.push_back(PointKey(x, y));
+        centers.push_back(PointKey(x, y));
   }
 }
 
 // Returns the centres of every solid square of tile size in `picture`, sorted.
-std::vector<std::uint64_t> FindTileCentres(const TPixelView& picture) {
-  std::vector<std::uint64_t> centres;
+std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture) {
+  std::vector<std::uint64_t> centers;
   std::vector<TRun> runs;
   std::vector<TStack> open;
   std::vector<TStack> continued;
@@ -120,36 +120,36 @@ std::vector<std::uint64_t> FindTileCentres(const TPixelView& picture) {
     std::size_t next = 0;
     for (const TRun& run : runs) {
       while (next < open.size() && open[next].Run.Start < run.Start)
-        AddTileCentres(open[next++], y, centres);
+        AddTileCenters(open[next++], y, centers);
       if (next < open.size() && open[next].Run.Start == run.Start) {
         const TStack& stack = open[next++];
-        if (stack.Run.Length == run.Length && stack.Run.Colour == run.Colour) {
+        if (stack.Run.Length == run.Length && stack.Run.Color == run.Color) {
           continued.push_back(stack);
           continue;
         }
-        AddTileCentres(stack, y, centres);
+        AddTileCenters(stack, y, centers);
       }
       continued.push_back({run, y});
     }
-    while (next < open.size()) AddTileCentres(open[next++], y, centres);
+    while (next < open.size()) AddTileCenters(open[next++], y, centers);
     std::swap(open, continued);
     continued.clear();
   }
-  std::sort(centres.begin(), centres.end());
-  return centres;
+  std::sort(centers.begin(), centers.end());
+  return centers;
 }
 
 // Whether every cell of the board with its corner at (x, y) has a tile centre.
-bool AllCellsHaveTiles(const std::vector<std::uint64_t>& centres, int x, int y) {
+bool AllCellsHaveTiles(const std::vector<std::uint64_t>& centers, int x, int y) {
   return std::all_of(CellOrder.begin(), CellOrder.end(), [&](const std::pair<int, int>& cell) {
     return std::binary_search(
-        centres.begin(), centres.end(),
-        PointKey(x + CellCentre(cell.first + 1), y + CellCentre(cell.second + 1)));
+        centers.begin(), centers.end(),
+        PointKey(x + CellCenter(cell.first + 1), y + CellCenter(cell.second + 1)));
   });
 }
 
 // The number of pixels after `pixel`, `step` apart and at most `most`, that share its colour.
-int SameColourAfter(const std::uint32_t* pixel, std::ptrdiff_t step, int most) {
+int SameColorAfter(const std::uint32_t* pixel, std::ptrdiff_t step, int most) {
   int count = 0;
   while (count < most && Same(pixel[(count + 1) * step], *pixel)) ++count;
   return count;
@@ -158,8 +158,8 @@ int SameColourAfter(const std::uint32_t* pixel, std::ptrdiff_t step, int most) {
 // The side of the tile centred on `pixel` along one axis, or 0, from the pixels of
 // its colour at most `mostBack` before and `mostAhead` after it.
 int TileSideThrough(const std::uint32_t* pixel, std::ptrdiff_t step, int mostBack, int mostAhead) {
-  const int back = SameColourAfter(pixel, -step, mostBack);
-  const int ahead = SameColourAfter(pixel, step, mostAhead);
+  const int back = SameColorAfter(pixel, -step, mostBack);
+  const int ahead = SameColorAfter(pixel, step, mostAhead);
   const int side = back + ahead + 1;
   if (side >= SmallestTile && side <= LargestTile && back - ahead >= 0 && back - ahead <= 1)
     return side;
@@ -177,8 +177,8 @@ bool IsBoardAt(const TPixelView& picture, int x, int y) {
   // 20 + 39k, fits no tile.
   const int tilesEnd = GridSize * CellPitch;
   for (const auto& [column, row] : CellOrder) {
-    const int cx = x + CellCentre(column + 1);
-    const int cy = y + CellCentre(row + 1);
+    const int cx = x + CellCenter(column + 1);
+    const int cy = y + CellCenter(row + 1);
     const std::uint32_t* pixel =
         picture.Pixels + static_cast<std::ptrdiff_t>(cy) * picture.Stride + cx;
     const int across = TileSideThrough(pixel, 1, std::min(cx - x + 1, cx), x + tilesEnd - cx);
@@ -196,14 +196,14 @@ TBoardLocation LocateBoard(const TPixelView& picture) {
   if (picture.Pixels == nullptr || picture.Width < CaptureSize || picture.Height < CaptureSize ||
       picture.Stride < picture.Width)
     return {};
-  const std::vector<std::uint64_t> centres = FindTileCentres(picture);
+  const std::vector<std::uint64_t> centers = FindTileCenters(picture);
   TBoardLocation location;
-  for (const std::uint64_t centre : centres) {
-    const int x = static_cast<int>(centre & 0xFFFFFFFFu) - SampleOffset;
-    const int y = static_cast<int>(centre >> 32) - SampleOffset;
+  for (const std::uint64_t center : centers) {
+    const int x = static_cast<int>(center & 0xFFFFFFFFu) - SampleOffset;
+    const int y = static_cast<int>(center >> 32) - SampleOffset;
     if (x < 0 || y < 0 || x + CaptureSize > picture.Width || y + CaptureSize > picture.Height)
       continue;
-    if (!AllCellsHaveTiles(centres, x, y) || !IsBoardAt(picture, x, y)) continue;
+    if (!AllCellsHaveTiles(centers, x, y) || !IsBoardAt(picture, x, y)) continue;
     if (location.Status == TLocateStatus::Found) return {TLocateStatus::Ambiguous, 0, 0};
     location = {TLocateStatus::Found, x, y};
   }

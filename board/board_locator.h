@@ -33,7 +33,7 @@ inline constexpr int LargestTile = 39;
 // Returns the pixel a tile of side `side` starting at `start` is centred on, on
 // one axis: the middle pixel, or for an even side the later of the two middle
 // pixels, so that a tile drawn from its centre c at c - side / 2 is centred on c.
-constexpr int TileCentreOf(int start, int side) { return start + side / 2; }
+constexpr int TileCenterOf(int start, int side) { return start + side / 2; }
 
 // Searches `picture` for the corners of 400 x 400 squares wholly inside it whose
 // 100 sample points each sit exactly on the centre of a tile - a solid square of

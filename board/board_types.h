@@ -29,7 +29,7 @@ inline constexpr int SampleOffset = 19;
 inline constexpr int CaptureSize = 400;
 
 // The pixel offset of the centre of 1-based column or row `cell` from the board's edge.
-constexpr int CellCentre(int cell) { return (cell - 1) * CellPitch + SampleOffset; }
+constexpr int CellCenter(int cell) { return (cell - 1) * CellPitch + SampleOffset; }
 
 // Packs 0..255 channels into a TColor.
 constexpr TColor MakeColor(int red, int green, int blue) {

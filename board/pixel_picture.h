@@ -24,29 +24,29 @@ constexpr std::uint32_t ArgbFromColor(TColor color) {
 class TPixelPicture final : public TPicture {
  public:
   TPixelPicture(int width, int height)
-      : Width_(width),
-        Height_(height),
-        Pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u) {}
+      : FWidth(width),
+        FHeight(height),
+        FPixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u) {}
 
-  int Width() const { return Width_; }
-  int Height() const { return Height_; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
   // The first pixel of the rows, Width() words per row.
-  std::uint32_t* Bits() { return Pixels_.data(); }
-  const std::uint32_t* Bits() const { return Pixels_.data(); }
+  std::uint32_t* Bits() { return FPixels.data(); }
+  const std::uint32_t* Bits() const { return FPixels.data(); }
 
-  TColor GetPixel(int x, int y) const override { return ColorFromArgb(Pixels_[Index(x, y)]); }
+  TColor GetPixel(int x, int y) const override { return ColorFromArgb(FPixels[Index(x, y)]); }
   void SetPixel(int x, int y, TColor color) override {
-    Pixels_[Index(x, y)] = ArgbFromColor(color);
+    FPixels[Index(x, y)] = ArgbFromColor(color);
   }
 
  private:
   std::size_t Index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(Width_) +
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth) +
            static_cast<std::size_t>(x);
   }
-  int Width_;
-  int Height_;
-  std::vector<std::uint32_t> Pixels_;
+  int FWidth;
+  int FHeight;
+  std::vector<std::uint32_t> FPixels;
 };
 
 }  // namespace tileplayer

@@ -15,20 +15,20 @@ namespace {
 
 }  // namespace
 
-bool FindRectangle(TRect& CornerRect, TMessage& Message) {
+bool FindRectangle(TRect& CornerRect, TMessage& message) {
   // Sizes run (9,9), (9,8), (8,8), ... (1,1): the long span never exceeds the
   // short one by more than a cell, so only near-square rectangles are taken.
   int LongSpan = 9;
   int ShortSpan = 9;
   while (LongSpan >= 1 && ShortSpan >= 1) {
     for (int I = 1; I <= GridSize - ShortSpan; ++I) {
-      const bool TallFits = I + LongSpan <= GridSize;
+      const bool tallFits = I + LongSpan <= GridSize;
       for (int J = 1; J <= GridSize - LongSpan; ++J) {
         if (CornersEqual(J, I, J + LongSpan, I + ShortSpan)) {
           CornerRect = {J, I, J + LongSpan, I + ShortSpan};
           return true;
         }
-        if (TallFits && CornersEqual(J, I, J + ShortSpan, I + LongSpan)) {
+        if (tallFits && CornersEqual(J, I, J + ShortSpan, I + LongSpan)) {
           CornerRect = {J, I, J + ShortSpan, I + LongSpan};
           return true;
         }
@@ -38,7 +38,7 @@ bool FindRectangle(TRect& CornerRect, TMessage& Message) {
       // with its right corners in the last column would never be found, while
       // the same rectangle lying on its side along the last row is.
       const int J = GridSize - ShortSpan;
-      if (LongSpan > ShortSpan && TallFits && CornersEqual(J, I, GridSize, I + LongSpan)) {
+      if (LongSpan > ShortSpan && tallFits && CornersEqual(J, I, GridSize, I + LongSpan)) {
         CornerRect = {J, I, GridSize, I + LongSpan};
         return true;
       }
@@ -49,7 +49,7 @@ bool FindRectangle(TRect& CornerRect, TMessage& Message) {
       --ShortSpan;
     }
   }
-  Message.Show(NotFoundText);
+  message.Show(NotFoundText);
   return false;
 }
 

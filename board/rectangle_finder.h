@@ -17,7 +17,7 @@ inline constexpr const char* NotFoundText = "找不到！";
 // columns and rows to `CornerRect`. When there is none it shows NotFoundText
 // through `Message` and leaves `CornerRect` unchanged. Returns whether a
 // rectangle was found.
-bool FindRectangle(TRect& CornerRect, TMessage& Message);
+bool FindRectangle(TRect& CornerRect, TMessage& message);
 
 // Returns the log line of a chosen rectangle: "Left Top Right Bottom".
 std::string CornerRectLine(const TRect& CornerRect);

@@ -17,34 +17,34 @@ constexpr int CheckLimit = 100;
 }  // namespace
 
 TBoardPlacer::TBoardPlacer(QWidget& window, std::optional<QPoint> target)
-    : Window_(window), Target_(target) {
-  Timer_.setInterval(CheckIntervalMs);
-  connect(&Timer_, &QTimer::timeout, this, &TBoardPlacer::Check);
-  if (Target_) Window_.move(*Target_);
+    : FWindow(window), FTarget(target) {
+  FTimer.setInterval(CheckIntervalMs);
+  connect(&FTimer, &QTimer::timeout, this, &TBoardPlacer::Check);
+  if (FTarget) FWindow.move(*FTarget);
 }
 
-void TBoardPlacer::Start() { Timer_.start(); }
+void TBoardPlacer::Start() { FTimer.start(); }
 
 void TBoardPlacer::Check() {
-  const QWindow* handle = Window_.windowHandle();
+  const QWindow* handle = FWindow.windowHandle();
   if (!handle || !handle->isExposed()) return;
-  ++Checks_;
-  const QPoint origin = Window_.mapToGlobal(QPoint(0, 0));
+  ++FChecks;
+  const QPoint origin = FWindow.mapToGlobal(QPoint(0, 0));
   // The same origin twice in a row: the window manager has done its placing.
-  const bool settled = LastOrigin_ == origin;
-  LastOrigin_ = origin;
-  if (!settled && Checks_ < CheckLimit) return;
+  const bool settled = FLastOrigin == origin;
+  FLastOrigin = origin;
+  if (!settled && FChecks < CheckLimit) return;
 
-  if (Target_ && origin != *Target_ && Moves_ < MoveLimit && Checks_ < CheckLimit) {
+  if (FTarget && origin != *FTarget && FMoves < MoveLimit && FChecks < CheckLimit) {
     // Both positions count from the frame's corner, so the client's error is
     // the frame's too.
-    Window_.move(Window_.pos() + (*Target_ - origin));
-    ++Moves_;
-    LastOrigin_.reset();
+    FWindow.move(FWindow.pos() + (*FTarget - origin));
+    ++FMoves;
+    FLastOrigin.reset();
     return;
   }
-  Timer_.stop();
-  if (Target_ && origin != *Target_) emit Missed(*Target_, origin);
+  FTimer.stop();
+  if (FTarget && origin != *FTarget) emit Missed(*FTarget, origin);
   emit Placed(origin);
 }
 

@@ -33,12 +33,12 @@ class TBoardPlacer final : public QObject {
  private:
   void Check();
 
-  QWidget& Window_;
-  std::optional<QPoint> Target_;
-  QTimer Timer_;
-  std::optional<QPoint> LastOrigin_;
-  int Moves_ = 0;
-  int Checks_ = 0;
+  QWidget& FWindow;
+  std::optional<QPoint> FTarget;
+  QTimer FTimer;
+  std::optional<QPoint> FLastOrigin;
+  int FMoves = 0;
+  int FChecks = 0;
 };
 
 }  // namespace tilegame

@@ -16,34 +16,34 @@ QColor ToQColor(TRgb rgb) { return QColor(rgb.Red, rgb.Green, rgb.Blue); }
 
 // The strip of board between two neighbouring rows of tile centres, so that
 // writing clipped to it can never change a centre pixel.
-QRect StripBelowCentreRow(int row) {
-  const int top = TileCentre(row) + 1;
-  return QRect(0, top, BoardSide, TileCentre(row + 1) - top);
+QRect StripBelowCenterRow(int row) {
+  const int top = TileCenter(row) + 1;
+  return QRect(0, top, BoardSide, TileCenter(row + 1) - top);
 }
 
 void PaintTiles(QPainter& painter, const TTileGame& game) {
-  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(BackgroundColour));
+  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(BackgroundColor));
   for (int row = 1; row <= BoardTiles; ++row)
     for (int column = 1; column <= BoardTiles; ++column) {
-      const TRgb colour = TileColours[static_cast<std::size_t>(game.Board().At({column, row}))];
+      const TRgb color = TileColors[static_cast<std::size_t>(game.Board().At({column, row}))];
       painter.fillRect(QRect(TileStart(column), TileStart(row), TileSide, TileSide),
-                       ToQColor(colour));
+                       ToQColor(color));
     }
 }
 
 void PaintEndScreen(QPainter& painter, const TTileGame& game) {
-  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(GameOverGrey));
+  painter.fillRect(QRect(0, 0, BoardSide, BoardSide), ToQColor(GameOverGray));
   painter.setPen(ToQColor(GameOverText));
   QFont font = painter.font();
 
-  const QRect title = StripBelowCentreRow(4);
+  const QRect title = StripBelowCenterRow(4);
   painter.setClipRect(title);
   font.setPixelSize(28);
   font.setBold(true);
   painter.setFont(font);
   painter.drawText(title, Qt::AlignCenter, QStringLiteral("Game over"));
 
-  const QRect score = StripBelowCentreRow(5);
+  const QRect score = StripBelowCenterRow(5);
   painter.setClipRect(score);
   font.setPixelSize(18);
   font.setBold(false);
@@ -57,7 +57,7 @@ void PaintEndScreen(QPainter& painter, const TTileGame& game) {
 }  // namespace
 
 TBoardWidget::TBoardWidget(const TGameSettings& settings, std::ostream& events, QWidget* parent)
-    : QWidget(parent), Game_(settings), Events_(events) {
+    : QWidget(parent), FGame(settings), FEvents(events) {
   setFixedSize(BoardSide, BoardSide);
   // Every pixel is painted each time, so nothing below needs to be.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -65,10 +65,10 @@ TBoardWidget::TBoardWidget(const TGameSettings& settings, std::ostream& events, 
 
 void TBoardWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (Game_.IsOver())
-    PaintEndScreen(painter, Game_);
+  if (FGame.IsOver())
+    PaintEndScreen(painter, FGame);
   else
-    PaintTiles(painter, Game_);
+    PaintTiles(painter, FGame);
 }
 
 void TBoardWidget::mousePressEvent(QMouseEvent* event) { Press(event); }
@@ -86,7 +86,7 @@ void TBoardWidget::Press(QMouseEvent* event) {
   const std::optional<TTile> tile = TileAt(pixel.x(), pixel.y());
   Report(ClickLine(pixel.x(), pixel.y(), tile, event->timestamp()));
 
-  const TClickOutcome outcome = Game_.Click(tile);
+  const TClickOutcome outcome = FGame.Click(tile);
   switch (outcome.Move) {
     case TClickOutcome::TMove::Good:
       Report(MoveOkLine(outcome.Rect));
@@ -98,13 +98,13 @@ void TBoardWidget::Press(QMouseEvent* event) {
     case TClickOutcome::TMove::Ignored:
       return;
   }
-  if (outcome.GameOver) Report(GameOverLine(Game_.GoodMoves(), Game_.FailedMoves()));
+  if (outcome.GameOver) Report(GameOverLine(FGame.GoodMoves(), FGame.FailedMoves()));
   update();
 }
 
 void TBoardWidget::Report(const std::string& line) {
   // Whoever reads the game through a pipe sees each event as it happens.
-  Events_ << line << '\n' << std::flush;
+  FEvents << line << '\n' << std::flush;
 }
 
 }  // namespace tilegame

@@ -18,7 +18,7 @@ class TBoardWidget final : public QWidget {
   TBoardWidget(const TGameSettings& settings, std::ostream& events, QWidget* parent = nullptr);
 
   // Returns the game as played so far.
-  const TTileGame& Game() const { return Game_; }
+  const TTileGame& Game() const { return FGame; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,8 +29,8 @@ class TBoardWidget final : public QWidget {
   void Press(QMouseEvent* event);
   void Report(const std::string& line);
 
-  TTileGame Game_;
-  std::ostream& Events_;
+  TTileGame FGame;
+  std::ostream& FEvents;
 };
 
 }  // namespace tilegame

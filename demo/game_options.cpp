@@ -78,13 +78,13 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
       if (!moves) return BadValue(name, "a whole number of at least 1", *value);
       options.Moves = *moves;
     } else if (name == "--colours") {
-      const std::optional<int> colours = NumberIn(*value, MinColours, MaxColours);
-      if (!colours)
-        return BadValue(name,
-                        "a whole number from " + std::to_string(MinColours) + " to " +
-                            std::to_string(MaxColours),
-                        *value);
-      options.Colours = *colours;
+      const std::optional<int> colors = NumberIn(*value, MinColors, MaxColors);
+      if (!colors)
+        return BadValue(
+            name,
+            "a whole number from " + std::to_string(MinColors) + " to " + std::to_string(MaxColors),
+            *value);
+      options.Colors = *colors;
     } else {
       options.At = ScreenPoint(*value);
       if (!options.At)

@@ -20,7 +20,7 @@ struct TScreenPoint {
 struct TGameOptions {
   std::optional<std::uint32_t> Seed;  // nothing: a random game
   int Moves = 8;
-  int Colours = 5;
+  int Colors = 5;
   std::optional<TScreenPoint> At;  // nothing: wherever the window manager puts it
 };
 

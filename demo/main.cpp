@@ -42,7 +42,7 @@ int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
 
   tilegame::TGameSettings settings;
   settings.Seed = options.Seed ? *options.Seed : std::random_device{}();
-  settings.Colours = options.Colours;
+  settings.Colors = options.Colors;
   settings.GoodMovesToEnd = options.Moves;
   tilegame::TBoardWidget board(settings, std::cout);
   board.setWindowTitle(QStringLiteral("tilegame"));

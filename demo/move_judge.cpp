@@ -26,7 +26,7 @@ std::optional<TTileRect> JudgeMove(const TTileBoard& board, const TMoveClicks& c
     const bool onCornerRow = tile.Row == rect.Top || tile.Row == rect.Bottom;
     if (!onCornerColumn || !onCornerRow) return std::nullopt;
   }
-  if (!IsOneColour(board, rect)) return std::nullopt;
+  if (!IsOneColor(board, rect)) return std::nullopt;
   return rect;
 }
 

@@ -14,12 +14,12 @@ struct TRgb {
 };
 
 // The fewest and the most colours a game can be dealt from.
-inline constexpr int MinColours = 3;
-inline constexpr int MaxColours = 8;
+inline constexpr int MinColors = 3;
+inline constexpr int MaxColors = 8;
 
 // Tile colours, saturated and far apart in hue, none of them red or grey; a
 // game with K colours uses the first K, so the first few are the most distinct.
-inline constexpr std::array<TRgb, MaxColours> TileColours{{
+inline constexpr std::array<TRgb, MaxColors> TileColors{{
     {255, 140, 0},   // orange
     {0, 200, 0},     // green
     {40, 90, 255},   // blue
@@ -31,11 +31,11 @@ inline constexpr std::array<TRgb, MaxColours> TileColours{{
 }};
 
 // Between the tiles: dark, so the tiles stand out.
-inline constexpr TRgb BackgroundColour{32, 32, 36};
+inline constexpr TRgb BackgroundColor{32, 32, 36};
 
 // The whole board once the game is over: a grey, with equal channels, so that
 // whoever reads the tile centres sees that nothing is left to play.
-inline constexpr TRgb GameOverGrey{211, 211, 211};
+inline constexpr TRgb GameOverGray{211, 211, 211};
 
 // The writing on the end screen.
 inline constexpr TRgb GameOverText{40, 40, 40};

@@ -4,11 +4,10 @@
 
 namespace tilegame {
 
-bool IsOneColour(const TTileBoard& board, const TTileRect& rect) {
-  const int colour = board.At({rect.Left, rect.Top});
-  return board.At({rect.Right, rect.Top}) == colour &&
-         board.At({rect.Left, rect.Bottom}) == colour &&
-         board.At({rect.Right, rect.Bottom}) == colour;
+bool IsOneColor(const TTileBoard& board, const TTileRect& rect) {
+  const int color = board.At({rect.Left, rect.Top});
+  return board.At({rect.Right, rect.Top}) == color && board.At({rect.Left, rect.Bottom}) == color &&
+         board.At({rect.Right, rect.Bottom}) == color;
 }
 
 bool HasNearSquareRectangle(const TTileBoard& board) {
@@ -17,7 +16,7 @@ bool HasNearSquareRectangle(const TTileBoard& board) {
       for (int top = 1; top < BoardTiles; ++top)
         for (int bottom = top + 1; bottom <= BoardTiles; ++bottom)
           if (std::abs((right - left) - (bottom - top)) <= 1 &&
-              IsOneColour(board, {left, top, right, bottom}))
+              IsOneColor(board, {left, top, right, bottom}))
             return true;
   return false;
 }

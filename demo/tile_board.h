@@ -30,18 +30,18 @@ struct TTileRect {
 class TTileBoard {
  public:
   // Returns the colour index of `tile`.
-  int At(TTile tile) const { return Colours_[Index(tile)]; }
+  int At(TTile tile) const { return FColors[Index(tile)]; }
   // Gives `tile` the colour index `colour`.
-  void Set(TTile tile, int colour) { Colours_[Index(tile)] = colour; }
+  void Set(TTile tile, int color) { FColors[Index(tile)] = color; }
   bool operator==(const TTileBoard&) const = default;
 
  private:
   static int Index(TTile tile) { return (tile.Row - 1) * BoardTiles + (tile.Column - 1); }
-  std::array<int, BoardTiles * BoardTiles> Colours_{};
+  std::array<int, BoardTiles * BoardTiles> FColors{};
 };
 
 // Returns whether the four corners of `rect` on `board` share one colour.
-bool IsOneColour(const TTileBoard& board, const TTileRect& rect);
+bool IsOneColor(const TTileBoard& board, const TTileRect& rect);
 
 // Returns whether `board` holds four tiles of one colour at the corners of a
 // rectangle whose width and height, in tile steps, differ by at most one: the

@@ -3,26 +3,26 @@
 namespace tilegame {
 
 TTileGame::TTileGame(const TGameSettings& settings)
-    : Settings_(settings), Dealer_(settings.Seed, settings.Colours) {
-  DealBoard(Board_, Dealer_);
+    : FSettings(settings), FDealer(settings.Seed, settings.Colors) {
+  DealBoard(FBoard, FDealer);
 }
 
 TClickOutcome TTileGame::Click(std::optional<TTile> tile) {
   using TMove = TClickOutcome::TMove;
   if (IsOver()) return {TMove::Ignored, {}, false};
-  Pending_.push_back(tile);
-  if (Pending_.size() < 4) return {TMove::Incomplete, {}, false};
+  FPending.push_back(tile);
+  if (FPending.size() < 4) return {TMove::Incomplete, {}, false};
 
-  const TMoveClicks clicks{Pending_[0], Pending_[1], Pending_[2], Pending_[3]};
-  Pending_.clear();
-  const std::optional<TTileRect> rect = JudgeMove(Board_, clicks);
+  const TMoveClicks clicks{FPending[0], FPending[1], FPending[2], FPending[3]};
+  FPending.clear();
+  const std::optional<TTileRect> rect = JudgeMove(FBoard, clicks);
   if (!rect) {
-    ++FailedMoves_;
+    ++FFailedMoves;
     return {TMove::Failed, {}, false};
   }
-  ++GoodMoves_;
+  ++FGoodMoves;
   // The last board stays as it was: it is covered by the end screen anyway.
-  if (!IsOver()) RefillCorners(Board_, *rect, Dealer_);
+  if (!IsOver()) RefillCorners(FBoard, *rect, FDealer);
   return {TMove::Good, *rect, IsOver()};
 }
 

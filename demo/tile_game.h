@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "colour_dealer.h"
+#include "color_dealer.h"
 #include "move_judge.h"
 #include "tile_board.h"
 
@@ -14,7 +14,7 @@ namespace tilegame {
 // What a game is started with.
 struct TGameSettings {
   std::uint32_t Seed = 0;
-  int Colours = 5;
+  int Colors = 5;
   int GoodMovesToEnd = 8;
 };
 
@@ -39,27 +39,27 @@ class TTileGame {
   explicit TTileGame(const TGameSettings& settings);
 
   // Returns the board as it is shown now.
-  const TTileBoard& Board() const { return Board_; }
+  const TTileBoard& Board() const { return FBoard; }
   // Returns how many colours the board is dealt from.
-  int Colours() const { return Settings_.Colours; }
+  int Colors() const { return FSettings.Colors; }
   // Returns the number of good moves so far.
-  int GoodMoves() const { return GoodMoves_; }
+  int GoodMoves() const { return FGoodMoves; }
   // Returns the number of failed moves so far.
-  int FailedMoves() const { return FailedMoves_; }
+  int FailedMoves() const { return FFailedMoves; }
   // Returns whether the game has ended.
-  bool IsOver() const { return GoodMoves_ >= Settings_.GoodMovesToEnd; }
+  bool IsOver() const { return FGoodMoves >= FSettings.GoodMovesToEnd; }
 
   // Takes one click, on `tile` or on no tile; every fourth click ends a move,
   // and a good move refills its four corners. Changes nothing once over.
   TClickOutcome Click(std::optional<TTile> tile);
 
  private:
-  TGameSettings Settings_;
-  TColourDealer Dealer_;
-  TTileBoard Board_;
-  std::vector<std::optional<TTile>> Pending_;
-  int GoodMoves_ = 0;
-  int FailedMoves_ = 0;
+  TGameSettings FSettings;
+  TColorDealer FDealer;
+  TTileBoard FBoard;
+  std::vector<std::optional<TTile>> FPending;
+  int FGoodMoves = 0;
+  int FFailedMoves = 0;
 };
 
 }  // namespace tilegame

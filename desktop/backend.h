@@ -37,10 +37,10 @@ class TBackend {
   virtual std::unique_ptr<TMouse> CreateMouse() const = 0;
   // Returns where the top-left of `Window`'s client area lies on the screen,
   // in device pixels, or nothing when the window system cannot say.
-  virtual std::optional<TPoint> ClientOrigin(const TNativeWindow& Window) const = 0;
+  virtual std::optional<TPoint> ClientOrigin(const TNativeWindow& window) const = 0;
   // Returns whether the window system shows `Window` now, or nothing when it
   // cannot say.
-  virtual std::optional<bool> IsShown(const TNativeWindow& Window) const = 0;
+  virtual std::optional<bool> IsShown(const TNativeWindow& window) const = 0;
   // Asks the window system to move `window` so that the top-left of its client
   // area lies at `origin`, in device pixels, and returns once the request is
   // sent; a window manager may place it otherwise. Returns false when the
@@ -52,7 +52,7 @@ class TBackend {
   }
   // Returns once the window system has handled every request sent so far on
   // the toolkit's `Connection`; does nothing when it is nullptr.
-  virtual void Sync(void* Connection) const = 0;
+  virtual void Sync(void* connection) const = 0;
 };
 
 }  // namespace tileplayer

@@ -11,14 +11,14 @@ namespace tileplayer {
 
 namespace {
 
-bool Built(const TBackendEntry& Entry) { return Entry.Make != nullptr; }
+bool Built(const TBackendEntry& entry) { return entry.Make != nullptr; }
 
 // Joins the names of the entries that `Take` accepts as "a, b or c".
 template <typename Predicate>
-std::string Names(std::span<const TBackendEntry> Backends, Predicate Take) {
+std::string Names(std::span<const TBackendEntry> backends, Predicate take) {
   std::vector<std::string> names;
-  for (const TBackendEntry& entry : Backends)
-    if (Take(entry)) names.emplace_back(entry.Name);
+  for (const TBackendEntry& entry : backends)
+    if (take(entry)) names.emplace_back(entry.Name);
   if (names.empty()) return "none";
   std::string text = names.front();
   for (std::size_t i = 1; i < names.size(); ++i)
@@ -26,32 +26,32 @@ std::string Names(std::span<const TBackendEntry> Backends, Predicate Take) {
   return text;
 }
 
-const TBackendEntry* FirstBuilt(std::span<const TBackendEntry> Backends, TSessionType Session) {
-  const auto found = std::find_if(Backends.begin(), Backends.end(), [Session](const auto& entry) {
-    return entry.Session == Session && Built(entry);
+const TBackendEntry* FirstBuilt(std::span<const TBackendEntry> backends, TSessionType session) {
+  const auto found = std::find_if(backends.begin(), backends.end(), [session](const auto& entry) {
+    return entry.Session == session && Built(entry);
   });
-  return found == Backends.end() ? nullptr : &*found;
+  return found == backends.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
-std::unique_ptr<TBackend> LoadBackend(const TEnvironment& Environment,
-                                      std::span<const TBackendEntry> Backends) {
-  const auto variable = [&Environment](const char* name) {
-    const char* value = Environment ? Environment(name) : std::getenv(name);
+std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
+                                      std::span<const TBackendEntry> backends) {
+  const auto variable = [&environment](const char* name) {
+    const char* value = environment ? environment(name) : std::getenv(name);
     return std::string(value != nullptr ? value : "");
   };
   const auto any = [](const TBackendEntry&) { return true; };
-  const std::string built = Names(Backends, Built);
+  const std::string built = Names(backends, Built);
 
   // Tests and users who know better choose by name.
   const std::string forced = variable("TILEPLAYER_BACKEND");
   if (!forced.empty()) {
-    const auto entry = std::find_if(Backends.begin(), Backends.end(),
+    const auto entry = std::find_if(backends.begin(), backends.end(),
                                     [&forced](const auto& e) { return forced == e.Name; });
-    if (entry == Backends.end())
+    if (entry == backends.end())
       throw TDesktopError("TILEPLAYER_BACKEND=\"" + forced + "\" names no backend; choose " +
-                          Names(Backends, any) + " (this build has " + built + ")");
+                          Names(backends, any) + " (this build has " + built + ")");
     if (!Built(*entry))
       throw TDesktopError("TILEPLAYER_BACKEND=\"" + forced +
                           "\" names a backend this build leaves out; it has " + built);
@@ -61,19 +61,19 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& Environment,
   const bool wayland =
       !variable("WAYLAND_DISPLAY").empty() || variable("XDG_SESSION_TYPE") == "wayland";
   if (wayland) {
-    if (const TBackendEntry* entry = FirstBuilt(Backends, TSessionType::Wayland))
+    if (const TBackendEntry* entry = FirstBuilt(backends, TSessionType::Wayland))
       return entry->Make();
     // Without a backend of its own, a Wayland session is served through
     // XWayland, which is there only when DISPLAY names it.
     if (variable("DISPLAY").empty()) {
       std::string text =
           "this is a Wayland session, and this build has no Wayland backend (it has " + built + ")";
-      if (FirstBuilt(Backends, TSessionType::X11) != nullptr)
+      if (FirstBuilt(backends, TSessionType::X11) != nullptr)
         text += "; the X11 backend needs XWayland, but DISPLAY is not set";
       throw TDesktopError(text);
     }
   }
-  if (const TBackendEntry* entry = FirstBuilt(Backends, TSessionType::X11)) return entry->Make();
+  if (const TBackendEntry* entry = FirstBuilt(backends, TSessionType::X11)) return entry->Make();
   throw TDesktopError("this build has no backend for an X11 session (it has " + built + ")");
 }
 

@@ -25,7 +25,7 @@ struct TBackendEntry {
 std::span<const TBackendEntry> KnownBackends();
 
 // Reads an environment variable: nullptr or "" when it is not set.
-using TEnvironment = std::function<const char*(const char* Name)>;
+using TEnvironment = std::function<const char*(const char* name)>;
 
 // Returns the backend for this session: the one TILEPLAYER_BACKEND names, else
 // the first built one for the session type (Wayland when WAYLAND_DISPLAY is set
@@ -33,7 +33,7 @@ using TEnvironment = std::function<const char*(const char* Name)>;
 // through XWayland when DISPLAY is set too, and any other session). Reads
 // `Environment`, the process's own when empty, and chooses among `Backends`.
 // Throws TDesktopError, naming the choices or what is missing, when there is none.
-std::unique_ptr<TBackend> LoadBackend(const TEnvironment& Environment = {},
-                                      std::span<const TBackendEntry> Backends = KnownBackends());
+std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment = {},
+                                      std::span<const TBackendEntry> backends = KnownBackends());
 
 }  // namespace tileplayer

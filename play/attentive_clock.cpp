@@ -7,9 +7,9 @@ namespace tileplayer {
 void TAttentiveClock::Sleep(int milliseconds) {
   for (int left = milliseconds; left > 0;) {
     const int slice = std::min(left, AttentionSliceMs);
-    Inner_.Sleep(slice);
+    FInner.Sleep(slice);
     left -= slice;
-    if (!Attend_()) return;
+    if (!FAttend()) return;
   }
 }
 

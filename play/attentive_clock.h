@@ -17,14 +17,14 @@ class TAttentiveClock final : public TClock {
   // `attend` handles what has happened meanwhile and returns whether the rest
   // of the wait is still wanted.
   TAttentiveClock(TClock& inner, std::function<bool()> attend)
-      : Inner_(inner), Attend_(std::move(attend)) {}
+      : FInner(inner), FAttend(std::move(attend)) {}
 
   // Blocks for `milliseconds`, or until `attend` answers false after a slice.
   void Sleep(int milliseconds) override;
 
  private:
-  TClock& Inner_;
-  std::function<bool()> Attend_;
+  TClock& FInner;
+  std::function<bool()> FAttend;
 };
 
 }  // namespace tileplayer

@@ -38,7 +38,7 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
     TComeBackScope scope(host);
     // The same waits as a run's: the window must be gone from the screen, and
     // what it covered repainted, before the screen is read.
-    host.Minimise();
+    host.Minimize();
     clock.Sleep(MinimizeWaitMs);
     if (host.CloseRequested()) return {};
     if (host.EnsureOffScreen()) {

@@ -40,7 +40,7 @@ class TFindHost {
  public:
   virtual ~TFindHost() = default;
   // Asks for the window to be minimised and returns once the request is sent.
-  virtual void Minimise() = 0;
+  virtual void Minimize() = 0;
   // Makes sure the window no longer covers the screen, hiding it if minimising
   // did not take it away. Returns whether it had to hide it.
   virtual bool EnsureOffScreen() = 0;

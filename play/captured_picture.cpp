@@ -11,18 +11,18 @@ TColor TCapturedPicture::GetPixel(int x, int y) const {
   // The last paint of a pixel is what it shows. A pass paints each pixel after
   // reading it, so this list is short and seldom holds the one asked for.
   const auto painted =
-      std::find_if(Painted_.rbegin(), Painted_.rend(),
+      std::find_if(FPainted.rbegin(), FPainted.rend(),
                    [x, y](const TPaintedPixel& p) { return p.X == x && p.Y == y; });
-  if (painted != Painted_.rend()) return painted->Color;
-  return ColorFromArgb(Screen_->CapturedPixel(x, y));
+  if (painted != FPainted.rend()) return painted->Color;
+  return ColorFromArgb(FScreen->CapturedPixel(x, y));
 }
 
-void TCapturedPicture::SetPixel(int x, int y, TColor color) { Painted_.push_back({x, y, color}); }
+void TCapturedPicture::SetPixel(int x, int y, TColor color) { FPainted.push_back({x, y, color}); }
 
-void TCapturedPicture::CopyTo(std::uint32_t* Destination, int Stride) const {
-  Screen_->CopyCaptured(Destination, Stride);
-  for (const TPaintedPixel& p : Painted_)
-    Destination[static_cast<std::ptrdiff_t>(p.Y) * Stride + p.X] = ArgbFromColor(p.Color);
+void TCapturedPicture::CopyTo(std::uint32_t* destination, int stride) const {
+  FScreen->CopyCaptured(destination, stride);
+  for (const TPaintedPixel& p : FPainted)
+    destination[static_cast<std::ptrdiff_t>(p.Y) * stride + p.X] = ArgbFromColor(p.Color);
 }
 
 }  // namespace tileplayer

@@ -25,23 +25,23 @@ class TCapturedPicture final : public TPicture {
  public:
   // Reads the last capture of `Screen`, which must outlive this picture and
   // every copy of it.
-  explicit TCapturedPicture(const TScreenSource& Screen) : Screen_(&Screen) {}
+  explicit TCapturedPicture(const TScreenSource& screen) : FScreen(&screen) {}
 
   TColor GetPixel(int x, int y) const override;
   void SetPixel(int x, int y, TColor color) override;
 
   // Forgets every painted pixel: the picture is the capture alone again.
-  void ClearPaint() { Painted_.clear(); }
+  void ClearPaint() { FPainted.clear(); }
   // Returns the pixels painted since the last ClearPaint, the first painted first.
-  const std::vector<TPaintedPixel>& Painted() const { return Painted_; }
+  const std::vector<TPaintedPixel>& Painted() const { return FPainted; }
   // Copies the capture, the painted pixels over it, into `Destination`, row
   // after row, `Stride` pixels per row, each as 0xFFRRGGBB. Throws
   // TDesktopError when `Stride` is narrower than the capture.
-  void CopyTo(std::uint32_t* Destination, int Stride) const;
+  void CopyTo(std::uint32_t* destination, int stride) const;
 
  private:
-  const TScreenSource* Screen_;
-  std::vector<TPaintedPixel> Painted_;
+  const TScreenSource* FScreen;
+  std::vector<TPaintedPixel> FPainted;
 };
 
 }  // namespace tileplayer

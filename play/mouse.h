@@ -15,7 +15,7 @@ class TMouse {
   virtual ~TMouse() = default;
   // Moves the pointer to screen point (X, Y), then presses and releases the left
   // button there, as one uninterrupted sequence. Throws TDesktopError on failure.
-  virtual void ClickAt(int X, int Y) = 0;
+  virtual void ClickAt(int x, int y) = 0;
   // Returns where the pointer is now, in screen pixels.
   virtual TPoint CursorPos() = 0;
 };

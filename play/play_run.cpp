@@ -12,20 +12,20 @@ namespace {
 // Restores the window when a run ends in any way, an error included.
 class TRunScope {
  public:
-  TRunScope(TRunHost& host, TRunShared& shared) : Host_(host), Shared_(shared) {
-    ++Shared_.Depth;
-    ++Shared_.Begun;
+  TRunScope(TRunHost& host, TRunShared& shared) : FHost(host), FShared(shared) {
+    ++FShared.Depth;
+    ++FShared.Begun;
   }
   ~TRunScope() {
-    --Shared_.Depth;
-    Host_.RunEnded(Shared_.Depth == 0);
+    --FShared.Depth;
+    FHost.RunEnded(FShared.Depth == 0);
   }
   TRunScope(const TRunScope&) = delete;
   TRunScope& operator=(const TRunScope&) = delete;
 
  private:
-  TRunHost& Host_;
-  TRunShared& Shared_;
+  TRunHost& FHost;
+  TRunShared& FShared;
 };
 
 }  // namespace
@@ -35,37 +35,37 @@ TRect CaptureRectAt(TPoint origin) {
 }
 
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
-  return {CaptureRect.Left + CellCentre(column), CaptureRect.Top + CellCentre(row)};
+  return {CaptureRect.Left + CellCenter(column), CaptureRect.Top + CellCenter(row)};
 }
 
-void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock,
-             TRunShared& Shared) {
-  TRunScope scope(Host, Shared);
+void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,
+             TRunShared& shared) {
+  TRunScope scope(host, shared);
   // Where the picture area lies is read before the window goes away, and holds
   // for the whole run.
-  const TRect CaptureRect = CaptureRectAt(Host.ImageScreenOrigin());
-  Host.Minimise();
-  Clock.Sleep(MinimizeWaitMs);
-  if (Host.CloseRequested()) return;
+  const TRect CaptureRect = CaptureRectAt(host.ImageScreenOrigin());
+  host.Minimize();
+  clock.Sleep(MinimizeWaitMs);
+  if (host.CloseRequested()) return;
   // A window hidden only now leaves the game the same time to repaint what it
   // covered as minimising would have.
-  if (Host.EnsureOffScreen()) {
-    Clock.Sleep(MinimizeWaitMs);
-    if (Host.CloseRequested()) return;
+  if (host.EnsureOffScreen()) {
+    clock.Sleep(MinimizeWaitMs);
+    if (host.CloseRequested()) return;
   }
 
   // The pointer belongs where this run put it last. Only this run's own clicks
   // count: the pointer of a run started after another, or inside it, rests
   // wherever the user pressed Go.
-  TPoint pointer = Mouse.CursorPos();
+  TPoint pointer = mouse.CursorPos();
   const auto pointerTaken = [&] {
-    if (Mouse.CursorPos() == pointer) return false;
-    Host.Log().AppendLine(PointerMovedText);
-    ++Shared.StoppedByPointer;
+    if (mouse.CursorPos() == pointer) return false;
+    host.Log().AppendLine(PointerMovedText);
+    ++shared.StoppedByPointer;
     return true;
   };
 
-  TCapturedPicture picture(Screen);
+  TCapturedPicture picture(screen);
   std::optional<TRect> CornerRect;
   for (;;) {
     // Checked before the capture too, so that a move made during the wait is
@@ -73,25 +73,25 @@ void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock
     if (pointerTaken()) return;
     // Only the sampled pixels are converted; the whole picture waits until
     // the window shows it.
-    Screen.Capture(CaptureRect);
+    screen.Capture(CaptureRect);
     picture.ClearPaint();
-    ReadBoard(picture, Host.Log());
-    Host.PictureCaptured(picture);
+    ReadBoard(picture, host.Log());
+    host.PictureCaptured(picture);
     if (BoardHasZero()) return;
 
     TRect found = CornerRect.value_or(TRect{});
-    if (FindRectangle(found, Host.Message())) {
+    if (FindRectangle(found, host.Message())) {
       CornerRect = found;
     } else {
       // Closing the message answers the program; it is not taking the mouse
       // back, though the user may have moved the pointer to do it.
-      pointer = Mouse.CursorPos();
+      pointer = mouse.CursorPos();
     }
     // The message's own event loop may have delivered a close.
-    if (Host.CloseRequested()) return;
+    if (host.CloseRequested()) return;
 
     if (CornerRect) {
-      Host.Log().AppendLine(CornerRectLine(*CornerRect));
+      host.Log().AppendLine(CornerRectLine(*CornerRect));
       const TRect& c = *CornerRect;
       const TPoint corners[] = {
           CellScreenPoint(CaptureRect, c.Left, c.Top),
@@ -103,28 +103,28 @@ void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock
         // A hand on the mouse between two clicks of a move would otherwise
         // be overruled by the next click.
         if (pointerTaken()) return;
-        Mouse.ClickAt(corners[i].X, corners[i].Y);
+        mouse.ClickAt(corners[i].X, corners[i].Y);
         pointer = corners[i];
-        Clock.Sleep(i < 3 ? ClickGapMs : MoveWaitMs);
-        if (Host.CloseRequested()) return;
+        clock.Sleep(i < 3 ? ClickGapMs : MoveWaitMs);
+        if (host.CloseRequested()) return;
       }
     } else {
       // Nothing found yet in this run: nothing to click, but the board is
       // given the same time to change as after a move.
-      Clock.Sleep(MoveWaitMs);
-      if (Host.CloseRequested()) return;
+      clock.Sleep(MoveWaitMs);
+      if (host.CloseRequested()) return;
     }
 
-    const int begun = Shared.Begun;
-    const int stopped = Shared.StoppedByPointer;
-    Host.ProcessMessages();
-    if (Host.CloseRequested()) return;
-    if (Shared.Begun != begun) {
+    const int begun = shared.Begun;
+    const int stopped = shared.StoppedByPointer;
+    host.ProcessMessages();
+    if (host.CloseRequested()) return;
+    if (shared.Begun != begun) {
       // A run started by Go inside this round has moved the pointer. The user
       // who stopped that one with the mouse wants this one stopped too;
       // otherwise this run goes on from where the pointer is now.
-      if (Shared.StoppedByPointer != stopped) return;
-      pointer = Mouse.CursorPos();
+      if (shared.StoppedByPointer != stopped) return;
+      pointer = mouse.CursorPos();
     }
   }
 }

@@ -41,7 +41,7 @@ TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
 // passes began; closing the not-found message sets that place anew. A close
 // seen in any wait ends the run before its next click. Errors of the screen or
 // the mouse propagate.
-void PlayRun(TRunHost& Host, TScreenSource& Screen, TMouse& Mouse, TClock& Clock,
-             TRunShared& Shared);
+void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,
+             TRunShared& shared);
 
 }  // namespace tileplayer

@@ -15,7 +15,7 @@ class TRunHost {
   // Returns where the picture area's top-left is on the screen, in device pixels.
   virtual TPoint ImageScreenOrigin() = 0;
   // Asks for the window to be minimised and returns once the request is sent.
-  virtual void Minimise() = 0;
+  virtual void Minimize() = 0;
   // Makes sure the window no longer covers the screen, hiding it if minimising
   // did not take it away. Returns whether it had to hide it.
   virtual bool EnsureOffScreen() = 0;
@@ -29,7 +29,7 @@ class TRunHost {
   // Takes `Picture`, a pass's capture with the pixels it sampled painted on
   // it, as the picture area's picture. The screen keeps the capture until the
   // next pass, so it need not be converted before the window is shown.
-  virtual void PictureCaptured(const TCapturedPicture& Picture) = 0;
+  virtual void PictureCaptured(const TCapturedPicture& picture) = 0;
   virtual TLog& Log() = 0;
   virtual TMessage& Message() = 0;
 };

@@ -6,14 +6,14 @@
 
 namespace tileplayer {
 
-void TScreenSource::CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride) {
-  const std::int64_t width = std::int64_t{Source.Right} - Source.Left;
-  const std::int64_t height = std::int64_t{Source.Bottom} - Source.Top;
-  if (width > 0 && height > 0 && Stride < width)
-    throw TDesktopError("rows of " + std::to_string(Stride) + " pixels cannot hold a capture " +
+void TScreenSource::CopyRect(const TRect& source, std::uint32_t* destination, int stride) {
+  const std::int64_t width = std::int64_t{source.Right} - source.Left;
+  const std::int64_t height = std::int64_t{source.Bottom} - source.Top;
+  if (width > 0 && height > 0 && stride < width)
+    throw TDesktopError("rows of " + std::to_string(stride) + " pixels cannot hold a capture " +
                         std::to_string(width) + " pixels wide");
-  Capture(Source);
-  CopyCaptured(Destination, Stride);
+  Capture(source);
+  CopyCaptured(destination, stride);
 }
 
 }  // namespace tileplayer

@@ -21,18 +21,18 @@ class TScreenSource {
   // screen's own buffer, replacing the last capture; parts off the screen read
   // black. Throws TDesktopError when the screen cannot be read, and the last
   // capture then reads black.
-  virtual void Capture(const TRect& Source) = 0;
+  virtual void Capture(const TRect& source) = 0;
   // Returns pixel (X, Y) of the last capture, counted from its top-left, as
   // 0xFFRRGGBB; black outside the capture and before the first.
-  virtual std::uint32_t CapturedPixel(int X, int Y) const = 0;
+  virtual std::uint32_t CapturedPixel(int x, int y) const = 0;
   // Copies the last capture pixel for pixel into `Destination`, row after row,
   // `Stride` pixels per row, each pixel as 0xFFRRGGBB. Throws TDesktopError
   // when `Stride` is narrower than the capture.
-  virtual void CopyCaptured(std::uint32_t* Destination, int Stride) const = 0;
+  virtual void CopyCaptured(std::uint32_t* destination, int stride) const = 0;
 
   // Captures `Source` and copies it into `Destination` as CopyCaptured does;
   // throws TDesktopError before reading anything when `Stride` is too narrow.
-  void CopyRect(const TRect& Source, std::uint32_t* Destination, int Stride);
+  void CopyRect(const TRect& source, std::uint32_t* destination, int stride);
 };
 
 }  // namespace tileplayer

@@ -20,11 +20,11 @@ namespace {
 
 class TStreamLog final : public TLog {
  public:
-  explicit TStreamLog(std::ostream& out) : Out_(out) {}
-  void AppendLine(const std::string& line) override { Out_ << line << '\n'; }
+  explicit TStreamLog(std::ostream& out) : FOut(out) {}
+  void AppendLine(const std::string& line) override { FOut << line << '\n'; }
 
  private:
-  std::ostream& Out_;
+  std::ostream& FOut;
 };
 
 // The analyzer shows no dialog: the finder's message becomes the verdict.

@@ -7,13 +7,13 @@ namespace tileplayer {
 
 std::shared_ptr<const TBackend> LoadDesktopBackend() { return LoadBackend(); }
 
-TFormServices MakeDesktopServices(std::shared_ptr<const TBackend> Backend) {
+TFormServices MakeDesktopServices(std::shared_ptr<const TBackend> backend) {
   TFormServices services;
-  services.CreateDesktopCanvas = [Backend] { return Backend->CreateScreen(); };
-  services.CreateMouse = [Backend] { return Backend->CreateMouse(); };
+  services.CreateDesktopCanvas = [backend] { return backend->CreateScreen(); };
+  services.CreateMouse = [backend] { return backend->CreateMouse(); };
   services.Clock = std::make_unique<TSystemClock>();
   services.Message = std::make_unique<TMessageBox>();
-  services.WindowSystem = std::move(Backend);
+  services.WindowSystem = std::move(backend);
   return services;
 }
 

@@ -13,7 +13,7 @@ namespace tileplayer {
 std::shared_ptr<const TBackend> LoadDesktopBackend();
 
 // Returns the services of a window that plays through `Backend`.
-TFormServices MakeDesktopServices(std::shared_ptr<const TBackend> Backend);
+TFormServices MakeDesktopServices(std::shared_ptr<const TBackend> backend);
 
 // Returns the services of a window that plays through the backend this session
 // calls for. Throws TDesktopError when there is none.

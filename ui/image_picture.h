@@ -11,12 +11,12 @@ namespace tileplayer {
 class TImagePicture final : public TPicture {
  public:
   // `image` must be in Format_RGB32 and outlive this object.
-  explicit TImagePicture(QImage& image) : Image_(image) {}
+  explicit TImagePicture(QImage& image) : FImage(image) {}
   TColor GetPixel(int x, int y) const override;
   void SetPixel(int x, int y, TColor color) override;
 
  private:
-  QImage& Image_;
+  QImage& FImage;
 };
 
 }  // namespace tileplayer

@@ -9,29 +9,29 @@ namespace tileplayer {
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 QImage& TImage::Picture() {
-  if (!Picture_) {
-    Picture_.emplace(CaptureSize, CaptureSize, QImage::Format_RGB32);
-    Picture_->fill(Qt::black);
+  if (!FPicture) {
+    FPicture.emplace(CaptureSize, CaptureSize, QImage::Format_RGB32);
+    FPicture->fill(Qt::black);
     // From now on the picture covers the area; nothing below needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
-  if (PendingFill_) {
+  if (FPendingFill) {
     // Taken out first: the fill may throw, and must not be tried again.
-    const TPictureFill fill = std::move(PendingFill_);
-    PendingFill_ = nullptr;
-    fill(reinterpret_cast<std::uint32_t*>(Picture_->bits()),
-         static_cast<int>(Picture_->bytesPerLine() / 4));
+    const TPictureFill fill = std::move(FPendingFill);
+    FPendingFill = nullptr;
+    fill(reinterpret_cast<std::uint32_t*>(FPicture->bits()),
+         static_cast<int>(FPicture->bytesPerLine() / 4));
   }
-  return *Picture_;
+  return *FPicture;
 }
 
 void TImage::FillLater(TPictureFill fill) {
-  PendingFill_ = std::move(fill);
+  FPendingFill = std::move(fill);
   update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-  if (!Picture_ && !PendingFill_) return;
+  if (!FPicture && !FPendingFill) return;
   QImage& picture = Picture();
   QPainter painter(this);
   // One picture pixel per device pixel, whatever the scale factor.

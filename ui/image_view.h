@@ -10,7 +10,7 @@
 namespace tileplayer {
 
 // Writes a picture's pixels: rows `Stride` words apart, each pixel 0xFFRRGGBB.
-using TPictureFill = std::function<void(std::uint32_t* Bits, int Stride)>;
+using TPictureFill = std::function<void(std::uint32_t* bits, int stride)>;
 
 // A widget that shows its picture pixel for pixel and draws nothing before the
 // first capture, so that the window's markers show through it.
@@ -19,7 +19,7 @@ class TImage final : public QWidget {
  public:
   explicit TImage(QWidget* parent);
   // Returns whether a picture has been made.
-  bool HasPicture() const { return Picture_.has_value(); }
+  bool HasPicture() const { return FPicture.has_value(); }
   // Returns the 400 x 400 picture, made black on first use, with any fill
   // still waiting written into it first.
   QImage& Picture();
@@ -32,8 +32,8 @@ class TImage final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::optional<QImage> Picture_;
-  TPictureFill PendingFill_;
+  std::optional<QImage> FPicture;
+  TPictureFill FPendingFill;
 };
 
 }  // namespace tileplayer

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* Usage =
     "Usage: tileplayer                      open the player's window\n"
     "       tileplayer --find-board         open it and lay it over the game on the\n"
     "                                       screen, as Ctrl+F does\n"
@@ -47,14 +47,14 @@ int RunAnalyzer(int argc, char** argv) {
       std::cerr << "tileplayer: --at needs the board's corner as X,Y, such as --at 120,80"
                 << (files.size() >= 2 ? "; got " + tileplayer::QuotedName(files[1]) : std::string())
                 << '\n'
-                << kUsage;
+                << Usage;
       return 2;
     }
     files.erase(files.begin(), files.begin() + 2);
   }
   QCoreApplication app(argc, argv);
   if (files.empty()) {
-    std::cerr << "tileplayer: --analyze needs at least one picture file\n" << kUsage;
+    std::cerr << "tileplayer: --analyze needs at least one picture file\n" << Usage;
     return 2;
   }
   return tileplayer::Analyze(files, std::cout, std::cerr, at);
@@ -134,12 +134,12 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::cout << kUsage;
+    std::cout << Usage;
     return 0;
   }
   const bool findBoard = argc >= 2 && std::strcmp(argv[1], "--find-board") == 0;
   if (argc > (findBoard ? 2 : 1)) {
-    std::cerr << "tileplayer: unknown option " << argv[findBoard ? 2 : 1] << '\n' << kUsage;
+    std::cerr << "tileplayer: unknown option " << argv[findBoard ? 2 : 1] << '\n' << Usage;
     return 2;
   }
   return RunPlayer(argc, argv, findBoard);

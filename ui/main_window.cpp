@@ -58,9 +58,9 @@ void SyncWithServer(const TBackend* windowSystem) {
 
 }  // namespace
 
-TForm1::TForm1(TFormServices services) : Services_(std::move(services)) {
+TForm1::TForm1(TFormServices services) : FServices(std::move(services)) {
   Form1 = this;
-  Scale_ = ScreenScale();
+  FScale = ScreenScale();
   setWindowTitle(QString::fromLatin1(Form1Caption));
   setWindowOpacity(AlphaBlendValue / 255.0);
 
@@ -81,7 +81,7 @@ TForm1::TForm1(TFormServices services) : Services_(std::move(services)) {
   Image1->addAction(FindBoard1);
   connect(FindBoard1, &QAction::triggered, this, [this] { FindBoard1Click(); });
 
-  Log_ = std::make_unique<TMemoLog>(*Memo1, std::cout);
+  FLog = std::make_unique<TMemoLog>(*Memo1, std::cout);
   FormCreate();
 }
 
@@ -91,7 +91,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::PlaceControls() {
-  const qreal s = Scale_;
+  const qreal s = FScale;
   move(ToLogical(Form1Layout.Left, s), ToLogical(Form1Layout.Top, s));
   resize(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
   // The picture area must hold all 400 device pixels even where the scale
@@ -103,15 +103,15 @@ void TForm1::PlaceControls() {
 }
 
 void TForm1::FormCreate() {
-  DesktopCanvas = Services_.CreateDesktopCanvas();
-  Mouse_ = Services_.CreateMouse();
+  DesktopCanvas = FServices.CreateDesktopCanvas();
+  FMouse = FServices.CreateMouse();
 }
 
 void TForm1::FormDestroy() {
   // The last picture is the screen's, which goes now.
   Image1->FillLater(nullptr);
-  Captured_.reset();
-  Mouse_.reset();
+  FCaptured.reset();
+  FMouse.reset();
   DesktopCanvas.reset();
 }
 
@@ -128,8 +128,8 @@ void TForm1::FormPaint(QPainter& painter) {
   const int half = MarkerSize / 2;
   for (int row = 1; row <= GridSize; ++row) {
     for (int column = 1; column <= GridSize; ++column) {
-      painter.fillRect(QRect(Image1Layout.Left + CellCentre(column) - half,
-                             Image1Layout.Top + CellCentre(row) - half, MarkerSize, MarkerSize),
+      painter.fillRect(QRect(Image1Layout.Left + CellCenter(column) - half,
+                             Image1Layout.Top + CellCenter(row) - half, MarkerSize, MarkerSize),
                        Qt::black);
     }
   }
@@ -138,7 +138,7 @@ void TForm1::FormPaint(QPainter& painter) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // A run under way sees this in its next wait and clicks no more; the
   // program ends once the run has.
-  CloseRequested_ = true;
+  FCloseRequested = true;
   event->accept();
 }
 
@@ -150,51 +150,51 @@ namespace {
 // message close by itself under the run.
 class TQuitHold {
  public:
-  TQuitHold() : QuitOnLastWindowClosed_(QGuiApplication::quitOnLastWindowClosed()) {
+  TQuitHold() : FQuitOnLastWindowClosed(QGuiApplication::quitOnLastWindowClosed()) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
   }
-  ~TQuitHold() { QGuiApplication::setQuitOnLastWindowClosed(QuitOnLastWindowClosed_); }
+  ~TQuitHold() { QGuiApplication::setQuitOnLastWindowClosed(FQuitOnLastWindowClosed); }
   TQuitHold(const TQuitHold&) = delete;
   TQuitHold& operator=(const TQuitHold&) = delete;
 
  private:
-  bool QuitOnLastWindowClosed_;
+  bool FQuitOnLastWindowClosed;
 };
 
 }  // namespace
 
 void TForm1::Button1Click() {
-  if (InWait_ || FFinding) {
-    ++GoPending_;
+  if (FInWait || FFinding) {
+    ++FGoPending;
     return;
   }
   {
     TQuitHold hold;
-    TAttentiveClock clock(*Services_.Clock, [this] { return AttendDuringWait(); });
+    TAttentiveClock clock(*FServices.Clock, [this] { return AttendDuringWait(); });
     try {
-      PlayRun(*this, *DesktopCanvas, *Mouse_, clock, RunShared_);
+      PlayRun(*this, *DesktopCanvas, *FMouse, clock, FRunShared);
     } catch (const std::exception& error) {
       ShowErrorBox(QString::fromLocal8Bit(error.what()));
     }
   }
-  if (RunShared_.Depth > 0) return;
+  if (FRunShared.Depth > 0) return;
   // A window closed during the run, hidden or minimised, took no program down
   // with it; now nothing holds the program any more.
-  if (CloseRequested_) {
+  if (FCloseRequested) {
     QCoreApplication::quit();
     return;
   }
   // Go pressed during the last waits of a run that ended before its round of
   // events is served as if it had been queued until now.
-  if (GoPending_ > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
+  if (FGoPending > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
 }
 
 void TForm1::FindBoard1Click() {
-  if (RunShared_.Depth > 0 || FFinding) return;
+  if (FRunShared.Depth > 0 || FFinding) return;
   FFinding = true;
   {
     TQuitHold hold;
-    TAttentiveClock clock(*Services_.Clock, [this] { return AttendDuringWait(); });
+    TAttentiveClock clock(*FServices.Clock, [this] { return AttendDuringWait(); });
     try {
       FFinder.Find(*this, *DesktopCanvas, clock);
     } catch (const std::exception& error) {
@@ -202,24 +202,24 @@ void TForm1::FindBoard1Click() {
     }
   }
   FFinding = false;
-  if (CloseRequested_) {
+  if (FCloseRequested) {
     QCoreApplication::quit();
     return;
   }
-  if (GoPending_ > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
+  if (FGoPending > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
 }
 
 void TForm1::StartPendingRuns() {
-  while (GoPending_ > 0) {
-    --GoPending_;
-    if (!CloseRequested_) Button1Click();
+  while (FGoPending > 0) {
+    --FGoPending;
+    if (!FCloseRequested) Button1Click();
   }
 }
 
 TPoint TForm1::ImageScreenOrigin() {
   const QPoint imageOffset(Image1Layout.Left, Image1Layout.Top);
   QPoint origin;
-  if (const auto client = ClientOriginOnScreen(Services_.WindowSystem.get(), *this)) {
+  if (const auto client = ClientOriginOnScreen(FServices.WindowSystem.get(), *this)) {
     origin = QPoint(client->X, client->Y) + imageOffset;
   } else {
     const QPointF logical = Image1->mapToGlobal(QPointF(0, 0));
@@ -229,47 +229,47 @@ TPoint TForm1::ImageScreenOrigin() {
   return {origin.x(), origin.y()};
 }
 
-void TForm1::Minimise() {
+void TForm1::Minimize() {
   showMinimized();
-  SyncWithServer(Services_.WindowSystem.get());
+  SyncWithServer(FServices.WindowSystem.get());
 }
 
 bool TForm1::EnsureOffScreen() {
   // Without a window manager nothing minimises the window; a run must never
   // capture its own window, so it is hidden instead.
   const bool stillShown =
-      IsShownByServer(Services_.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
+      IsShownByServer(FServices.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
   if (stillShown) {
     hide();
-    HiddenByRun_ = true;
-    SyncWithServer(Services_.WindowSystem.get());
+    FHiddenByRun = true;
+    SyncWithServer(FServices.WindowSystem.get());
   }
   return stillShown;
 }
 
 void TForm1::RunEnded(bool outermost) {
-  if (outermost && HiddenByRun_ && !CloseRequested_) {
-    HiddenByRun_ = false;
+  if (outermost && FHiddenByRun && !FCloseRequested) {
+    FHiddenByRun = false;
     show();
   }
 }
 
 void TForm1::ComeBack() {
-  if (CloseRequested_) return;
-  if (HiddenByRun_) {
-    HiddenByRun_ = false;
+  if (FCloseRequested) return;
+  if (FHiddenByRun) {
+    FHiddenByRun = false;
     show();
   } else {
     showNormal();
   }
   raise();
   activateWindow();
-  SyncWithServer(Services_.WindowSystem.get());
+  SyncWithServer(FServices.WindowSystem.get());
 }
 
 std::optional<TPoint> TForm1::PictureAreaOrigin() {
   const bool shown =
-      IsShownByServer(Services_.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
+      IsShownByServer(FServices.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
   if (!shown) return std::nullopt;
   return ImageScreenOrigin();
 }
@@ -277,7 +277,7 @@ std::optional<TPoint> TForm1::PictureAreaOrigin() {
 void TForm1::RequestPictureAreaAt(TPoint origin) {
   const TPoint client{origin.X - Image1Layout.Left, origin.Y - Image1Layout.Top};
   const std::optional<TNativeWindow> window = NativeWindowOf(*this);
-  const TBackend* windowSystem = Services_.WindowSystem.get();
+  const TBackend* windowSystem = FServices.WindowSystem.get();
   if (windowSystem != nullptr && window && windowSystem->RequestClientOrigin(*window, client))
     return;
   // Qt moves the window in logical pixels only, which is as near as it gets.
@@ -298,17 +298,17 @@ bool TForm1::AttendDuringWait() {
   // Qt treats a close from the window manager as user input, so events are
   // handled in full here; only a press of Go waits for the run's own round
   // of events, so that no run starts between the clicks of a move.
-  InWait_ = true;
+  FInWait = true;
   QCoreApplication::processEvents();
-  InWait_ = false;
-  return !CloseRequested_;
+  FInWait = false;
+  return !FCloseRequested;
 }
 
 void TForm1::PictureCaptured(const TCapturedPicture& picture) {
   // Converted only once it is shown: while a run goes on the window is away,
   // and each pass would convert a picture nobody sees.
-  Captured_ = picture;
-  Image1->FillLater([this](std::uint32_t* bits, int stride) { Captured_->CopyTo(bits, stride); });
+  FCaptured = picture;
+  Image1->FillLater([this](std::uint32_t* bits, int stride) { FCaptured->CopyTo(bits, stride); });
 }
 
 }  // namespace tileplayer

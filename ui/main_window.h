@@ -62,7 +62,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   // during a find starts its run once the find is done.
   void FindBoard1Click();
   // Returns the device pixels per logical pixel the layout was made for.
-  qreal LayoutScale() const { return Scale_; }
+  qreal LayoutScale() const { return FScale; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -76,7 +76,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
 
   // TRunHost and TFindHost
   TPoint ImageScreenOrigin() override;
-  void Minimise() override;
+  void Minimize() override;
   bool EnsureOffScreen() override;
   void RunEnded(bool outermost) override;
   void ProcessMessages() override;
@@ -85,28 +85,28 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   bool AttendDuringWait();
   // Starts a run for each press of Go put off while a run waited.
   void StartPendingRuns();
-  bool CloseRequested() const override { return CloseRequested_; }
+  bool CloseRequested() const override { return FCloseRequested; }
   void PictureCaptured(const TCapturedPicture& picture) override;
-  TLog& Log() override { return *Log_; }
-  TMessage& Message() override { return *Services_.Message; }
+  TLog& Log() override { return *FLog; }
+  TMessage& Message() override { return *FServices.Message; }
   // TFindHost
   void ComeBack() override;
   std::optional<TPoint> PictureAreaOrigin() override;
   void RequestPictureAreaAt(TPoint origin) override;
 
-  TFormServices Services_;
-  std::unique_ptr<TMouse> Mouse_;
-  std::unique_ptr<TMemoLog> Log_;
-  TRunShared RunShared_;
+  TFormServices FServices;
+  std::unique_ptr<TMouse> FMouse;
+  std::unique_ptr<TMemoLog> FLog;
+  TRunShared FRunShared;
   TBoardFinder FFinder;
   // The last pass's picture, until the picture area asks for it.
-  std::optional<TCapturedPicture> Captured_;
-  qreal Scale_ = 1;
-  bool CloseRequested_ = false;
-  bool HiddenByRun_ = false;
-  bool InWait_ = false;
+  std::optional<TCapturedPicture> FCaptured;
+  qreal FScale = 1;
+  bool FCloseRequested = false;
+  bool FHiddenByRun = false;
+  bool FInWait = false;
   bool FFinding = false;
-  int GoPending_ = 0;
+  int FGoPending = 0;
 };
 
 }  // namespace tileplayer

@@ -3,8 +3,8 @@
 namespace tileplayer {
 
 void TMemoLog::AppendLine(const std::string& line) {
-  Memo_.appendPlainText(QString::fromStdString(line));
-  Echo_ << line << std::endl;
+  FMemo.appendPlainText(QString::fromStdString(line));
+  FEcho << line << std::endl;
 }
 
 }  // namespace tileplayer

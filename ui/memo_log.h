@@ -12,12 +12,12 @@ namespace tileplayer {
 // started from a terminal can be followed and kept.
 class TMemoLog final : public TLog {
  public:
-  TMemoLog(QPlainTextEdit& memo, std::ostream& echo) : Memo_(memo), Echo_(echo) {}
+  TMemoLog(QPlainTextEdit& memo, std::ostream& echo) : FMemo(memo), FEcho(echo) {}
   void AppendLine(const std::string& line) override;
 
  private:
-  QPlainTextEdit& Memo_;
-  std::ostream& Echo_;
+  QPlainTextEdit& FMemo;
+  std::ostream& FEcho;
 };
 
 }  // namespace tileplayer

@@ -23,7 +23,7 @@ void MakeRoomForTitle(QMessageBox& box) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-void CentreOnScreen(QMessageBox& box) {
+void CenterOnScreen(QMessageBox& box) {
   box.adjustSize();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     box.move(screen->geometry().center() - box.rect().center());
@@ -55,14 +55,14 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text) {
 
 void TMessageBox::Show(const std::string& text) {
   auto box = MakeMessageBox(QString::fromStdString(text));
-  CentreOnScreen(*box);
+  CenterOnScreen(*box);
   box->exec();
 }
 
 void ShowErrorBox(const QString& text) {
   auto box = MakeMessageBox(text);
   box->setIcon(QMessageBox::Critical);
-  CentreOnScreen(*box);
+  CenterOnScreen(*box);
   box->exec();
 }
 

@@ -22,40 +22,40 @@ namespace {
 class TQuietDecoding {
  public:
   TQuietDecoding() {
-    Active_ = this;
-    Previous_ = qInstallMessageHandler(&Collect);
+    Active = this;
+    FPrevious = qInstallMessageHandler(&Collect);
     std::fflush(stderr);
-    SavedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    FSavedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (SavedStderr_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (FSavedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
   }
   ~TQuietDecoding() {
     std::fflush(stderr);
-    if (SavedStderr_ >= 0) {
-      dup2(SavedStderr_, STDERR_FILENO);
-      close(SavedStderr_);
+    if (FSavedStderr >= 0) {
+      dup2(FSavedStderr, STDERR_FILENO);
+      close(FSavedStderr);
     }
-    qInstallMessageHandler(Previous_);
-    Active_ = nullptr;
+    qInstallMessageHandler(FPrevious);
+    Active = nullptr;
   }
   TQuietDecoding(const TQuietDecoding&) = delete;
   TQuietDecoding& operator=(const TQuietDecoding&) = delete;
 
   // The first warning or worse logged meanwhile; libpng's warnings about
   // pictures it reads well come as mere information and are left out.
-  const std::string& FirstWarning() const { return FirstWarning_; }
+  const std::string& FirstWarning() const { return FFirstWarning; }
 
  private:
   static void Collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (Active_ && Active_->FirstWarning_.empty()) Active_->FirstWarning_ = message.toStdString();
+    if (Active && Active->FFirstWarning.empty()) Active->FFirstWarning = message.toStdString();
   }
 
-  static inline TQuietDecoding* Active_ = nullptr;
-  QtMessageHandler Previous_ = nullptr;
-  int SavedStderr_ = -1;
-  std::string FirstWarning_;
+  static inline TQuietDecoding* Active = nullptr;
+  QtMessageHandler FPrevious = nullptr;
+  int FSavedStderr = -1;
+  std::string FFirstWarning;
 };
 
 // Keeps a complaint on one line.

@@ -65,16 +65,16 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 }  // namespace
 
-std::string PlatformProblem(const std::string& Platforms, const TBackend& Backend) {
+std::string PlatformProblem(const std::string& platforms, const TBackend& backend) {
   // Qt tries the platforms in turn and aborts when none starts; one that may
   // start is enough.
   std::string reasons;
-  for (const std::string& entry : Split(Platforms, ';')) {
+  for (const std::string& entry : Split(platforms, ';')) {
     const std::string name = entry.substr(0, entry.find(':'));
     if (name.empty()) continue;
     std::string reason;
     if (name == "xcb")
-      reason = Backend.StartProblem();
+      reason = backend.StartProblem();
     else if (name.starts_with("wayland"))
       reason = WaylandProblem();
     if (reason.empty()) return {};

@@ -13,6 +13,6 @@ namespace tileplayer {
 // when a compositor answers on its socket, any other platform always. Else
 // returns one line for the user saying what is missing and how to work
 // without it.
-std::string PlatformProblem(const std::string& Platforms, const TBackend& Backend);
+std::string PlatformProblem(const std::string& platforms, const TBackend& backend);
 
 }  // namespace tileplayer

@@ -80,8 +80,8 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 
 }  // namespace
 
-TQtExitGuard::TQtExitGuard(std::string StartFailure) {
-  StartFailureLine = std::move(StartFailure);
+TQtExitGuard::TQtExitGuard(std::string startFailure) {
+  StartFailureLine = std::move(startFailure);
   Phase = TPhase::Starting;
   Previous = qInstallMessageHandler(Handle);
 }
@@ -105,10 +105,10 @@ void TQtExitGuard::Started() {
   }
 }
 
-TLostConnectionWatch::TLostConnectionWatch(xcb_connection_t* Connection,
-                                           std::string LostConnection) {
-  LostConnectionLine = std::move(LostConnection);
-  Watched = Connection;
+TLostConnectionWatch::TLostConnectionWatch(xcb_connection_t* connection,
+                                           std::string lostConnection) {
+  LostConnectionLine = std::move(lostConnection);
+  Watched = connection;
 }
 
 TLostConnectionWatch::~TLostConnectionWatch() { Watched = nullptr; }

@@ -16,7 +16,7 @@ class TQtExitGuard {
   // Holds back Qt's messages until Started(); if Qt gives up starting
   // meanwhile, writes `StartFailure` to standard error and ends the process
   // with status 1 instead of Qt's abort and its lines.
-  explicit TQtExitGuard(std::string StartFailure);
+  explicit TQtExitGuard(std::string startFailure);
   // Restores the message handler that was there before.
   ~TQtExitGuard();
   TQtExitGuard(const TQtExitGuard&) = delete;
@@ -32,7 +32,7 @@ class TQtExitGuard {
 // It must go before the connection does.
 class TLostConnectionWatch {
  public:
-  TLostConnectionWatch(xcb_connection_t* Connection, std::string LostConnection);
+  TLostConnectionWatch(xcb_connection_t* connection, std::string lostConnection);
   ~TLostConnectionWatch();
   TLostConnectionWatch(const TLostConnectionWatch&) = delete;
   TLostConnectionWatch& operator=(const TLostConnectionWatch&) = delete;

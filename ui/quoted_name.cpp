@@ -65,7 +65,7 @@ std::string SingleQuoted(std::string_view name) {
 }
 
 std::string DollarQuoted(std::string_view name) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HexDigits[] = "0123456789abcdef";
   std::string quoted = "$'";
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t length = PrintableSequence(name.substr(i));
@@ -90,8 +90,8 @@ std::string DollarQuoted(std::string_view name) {
         // Always two digits: a shell reads at most two, so a hex digit that
         // follows stays a character of its own.
         quoted += "\\x";
-        quoted += kHex[byte >> 4];
-        quoted += kHex[byte & 0xF];
+        quoted += HexDigits[byte >> 4];
+        quoted += HexDigits[byte & 0xF];
     }
   }
   return quoted + '\'';

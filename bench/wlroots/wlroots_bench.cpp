@@ -81,8 +81,8 @@ void BM_GrabWlrootsSamplePoints(benchmark::State& state) {
     std::uint32_t sum = 0;
     for (int row = 1; row <= GridSize; ++row)
       for (int column = 1; column <= GridSize; ++column)
-        sum += desktop->Screen.PixelAt(BoardArea.Left + CellCentre(column),
-                                       BoardArea.Top + CellCentre(row));
+        sum += desktop->Screen.PixelAt(BoardArea.Left + CellCenter(column),
+                                       BoardArea.Top + CellCenter(row));
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -108,7 +108,7 @@ void BM_ClickWlroots(benchmark::State& state) {
   TDesktop* desktop = Desktop(state);
   if (desktop == nullptr) return;
   for (auto _ : state)
-    desktop->Pointer.ClickAt(BoardArea.Left + CellCentre(5), BoardArea.Top + CellCentre(5));
+    desktop->Pointer.ClickAt(BoardArea.Left + CellCenter(5), BoardArea.Top + CellCenter(5));
 }
 BENCHMARK(BM_ClickWlroots)->Unit(benchmark::kMicrosecond);
 

@@ -17,7 +17,7 @@ namespace tiledemo {
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using TSteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int MostTries = 5;
@@ -83,13 +83,14 @@ TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
 TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const {
   constexpr milliseconds Poll(20);
   constexpr milliseconds QuietTime(400);
-  const auto deadline = TClock::now() + milliseconds(3000);
+  const auto deadline = TSteadyClock::now() + milliseconds(3000);
   TPoint last = ClientOrigin(window);
-  auto lastChange = TClock::now();
-  while (last != target && TClock::now() < deadline && TClock::now() - lastChange < QuietTime) {
+  auto lastChange = TSteadyClock::now();
+  while (last != target && TSteadyClock::now() < deadline &&
+         TSteadyClock::now() - lastChange < QuietTime) {
     std::this_thread::sleep_for(Poll);
     const TPoint now = ClientOrigin(window);
-    if (now != last) lastChange = TClock::now();
+    if (now != last) lastChange = TSteadyClock::now();
     last = now;
   }
   return last;

@@ -77,9 +77,9 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (name == "--colours") {
-      const auto colours = NumberIn(*value, 3, 8);
-      if (!colours) return BadValue(name, "a whole number from 3 to 8", *value);
-      options.Colours = static_cast<int>(*colours);
+      const auto colors = NumberIn(*value, 3, 8);
+      if (!colors) return BadValue(name, "a whole number from 3 to 8", *value);
+      options.Colors = static_cast<int>(*colors);
       continue;
     }
     const auto count = NumberIn(*value, 1, MostInt);

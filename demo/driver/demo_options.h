@@ -16,7 +16,7 @@ struct TDemoOptions {
   // Good moves before the game ends.
   int Moves = 8;
   // Colours to deal the tiles from; the game's own default when not given.
-  std::optional<int> Colours;
+  std::optional<int> Colors;
   // Where the screenshots go; a new folder under ./demo-output when not given.
   std::optional<std::string> ShotsFolder;
   // Longest the play may take from the press of Go to the player's stop.

@@ -31,8 +31,8 @@ namespace tiledemo {
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-using TTimePoint = TClock::time_point;
+using TSteadyClock = std::chrono::steady_clock;
+using TTimePoint = TSteadyClock::time_point;
 using std::chrono::milliseconds;
 
 constexpr milliseconds StartPatience(30000);
@@ -53,10 +53,10 @@ volatile std::sig_atomic_t InterruptSeen = 0;
 
 void NoteInterrupt(int) { InterruptSeen = 1; }
 
-TTimePoint After(milliseconds delay) { return TClock::now() + delay; }
+TTimePoint After(milliseconds delay) { return TSteadyClock::now() + delay; }
 
 double SecondsSince(TTimePoint start) {
-  return std::chrono::duration<double>(TClock::now() - start).count();
+  return std::chrono::duration<double>(TSteadyClock::now() - start).count();
 }
 
 std::string Text(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
@@ -65,7 +65,7 @@ TPoint Plus(TPoint a, TPoint b) { return {a.X + b.X, a.Y + b.Y}; }
 
 // Where the picture area and the Go button's centre lie inside the player's window.
 constexpr TPoint ImageOffset{tileplayer::Image1Layout.Left, tileplayer::Image1Layout.Top};
-constexpr TPoint GoButtonCentre{
+constexpr TPoint GoButtonCenter{
     tileplayer::Button1Layout.Left + tileplayer::Button1Layout.Width / 2,
     tileplayer::Button1Layout.Top + tileplayer::Button1Layout.Height / 2};
 
@@ -278,9 +278,9 @@ void TDemoPlay::Setup() {
   }
   Shoot("start.png");
 
-  const TPoint go = Plus(FDesktop.ClientOrigin(FPlayerWindow), GoButtonCentre);
+  const TPoint go = Plus(FDesktop.ClientOrigin(FPlayerWindow), GoButtonCenter);
   FDesktop.ClickAt(go);
-  FGoTime = TClock::now();
+  FGoTime = TSteadyClock::now();
   FGoPressed = true;
   Say("pressed Go at " + Text(go));
 }
@@ -289,7 +289,7 @@ void TDemoPlay::StartGame(TPoint spot) {
   QStringList arguments{"--seed",  QString::number(FSeed),
                         "--moves", QString::number(FOptions.Moves),
                         "--at",    QString::fromStdString(Text(spot))};
-  if (FOptions.Colours) arguments << "--colours" << QString::number(*FOptions.Colours);
+  if (FOptions.Colors) arguments << "--colours" << QString::number(*FOptions.Colors);
   FGame = std::make_unique<TChild>("tilegame", arguments, "game   | ",
                                    [this](const std::string& line) { OnGameLine(line); });
   const bool placed =
@@ -418,7 +418,7 @@ bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline
       if (child != nullptr) child->Deliver(FOut);
     if (InterruptSeen != 0) throw TDriverError("interrupted");
     if (done()) return true;
-    if (TClock::now() >= deadline) return false;
+    if (TSteadyClock::now() >= deadline) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }

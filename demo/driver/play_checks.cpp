@@ -121,11 +121,11 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves) {
                      std::to_string(over->Failed) + " failed moves; " + std::to_string(moves) +
                      " good and none failed were due");
   }
-  CheckMoveCounts(record, TPlayRecord::npos, moves, faults);
+  CheckMoveCounts(record, TPlayRecord::Npos, moves, faults);
 
   const auto rectangles = PlayerRectangles(record.Player);
   const auto overAt = record.GameOverIndex();
-  const auto clicksBeforeEnd = record.Clicks(overAt.value_or(TPlayRecord::npos));
+  const auto clicksBeforeEnd = record.Clicks(overAt.value_or(TPlayRecord::Npos));
   CheckClickTargets(clicksBeforeEnd, rectangles, faults);
   CheckClickGaps(clicksBeforeEnd, faults);
   CheckMovesMatch(record.GoodMoves(), rectangles, faults);
@@ -139,12 +139,12 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves) {
                      " passes of ten rows and a rectangle, then the ten grey rows, make " +
                      N(dueLines));
   CheckPassLines(lines, moves, faults);
-  const bool endsGrey = lines.size() >= GridSize &&
+  const bool endsGray = lines.size() >= GridSize &&
                         std::all_of(lines.end() - GridSize, lines.end(),
-                                    [](const std::string& l) { return l == GreyRowLine; });
-  if (!endsGrey)
+                                    [](const std::string& l) { return l == GrayRowLine; });
+  if (!endsGray)
     faults.push_back("the player's output does not end with the ten rows of the grey board (\"" +
-                     std::string(GreyRowLine) + "\")");
+                     std::string(GrayRowLine) + "\")");
   return faults;
 }
 

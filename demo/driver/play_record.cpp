@@ -29,11 +29,11 @@ std::vector<TTileRect> TPlayRecord::GoodMoves(std::size_t events) const {
 }
 
 int TPlayRecord::FailedMoves() const {
-  return static_cast<int>(EventsOf<TMoveFailed>(Game, npos).size());
+  return static_cast<int>(EventsOf<TMoveFailed>(Game, Npos).size());
 }
 
 std::optional<TGameOver> TPlayRecord::GameOver() const {
-  const auto ends = EventsOf<TGameOver>(Game, npos);
+  const auto ends = EventsOf<TGameOver>(Game, Npos);
   if (ends.empty()) return std::nullopt;
   return ends.front();
 }
@@ -46,7 +46,7 @@ std::optional<std::size_t> TPlayRecord::GameOverIndex() const {
 }
 
 std::optional<TBoardAt> TPlayRecord::BoardAt() const {
-  const auto places = EventsOf<TBoardAt>(Game, npos);
+  const auto places = EventsOf<TBoardAt>(Game, Npos);
   if (places.empty()) return std::nullopt;
   return places.front();
 }

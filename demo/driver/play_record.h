@@ -22,9 +22,9 @@ struct TPlayRecord {
   std::optional<std::size_t> PointerMovedAfter;
 
   // Returns the game's clicks among its first `events` events (all by default).
-  std::vector<TGameClick> Clicks(std::size_t events = npos) const;
+  std::vector<TGameClick> Clicks(std::size_t events = Npos) const;
   // Returns the rectangles of the game's good moves among its first `events` events.
-  std::vector<TTileRect> GoodMoves(std::size_t events = npos) const;
+  std::vector<TTileRect> GoodMoves(std::size_t events = Npos) const;
   // Returns how many moves the game judged failed.
   int FailedMoves() const;
   // Returns the game's end line, if it has come.
@@ -34,7 +34,7 @@ struct TPlayRecord {
   // Returns where the game placed its board, if it has said.
   std::optional<TBoardAt> BoardAt() const;
 
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  static constexpr std::size_t Npos = static_cast<std::size_t>(-1);
 };
 
 }  // namespace tiledemo

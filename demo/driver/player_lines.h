@@ -14,7 +14,7 @@ namespace tiledemo {
 inline constexpr const char* PointerMovedLine =
     "Stopped: the pointer was moved away from the last click.";
 // A row of the plain grey board that follows the game's end.
-inline constexpr const char* GreyRowLine = " 0 0 0 0 0 0 0 0 0 0";
+inline constexpr const char* GrayRowLine = " 0 0 0 0 0 0 0 0 0 0";
 
 // The ten values the player read on one row, left to right.
 using TBoardRow = std::array<int, GridSize>;

@@ -5,16 +5,16 @@
 
 namespace tileplayer {
 
-TRect IntersectRects(const TRect& A, const TRect& B) {
-  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
+TRect IntersectRects(const TRect& a, const TRect& b) {
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
 }
 
 bool TBufferMapping::RowsAreWhole() const {
   return Transform == 0 && BufferWidth == LogicalWidth && BufferHeight == LogicalHeight;
 }
 
-TBufferPixel TBufferMapping::Map(int U, int V) const {
+TBufferPixel TBufferMapping::Map(int u, int v) const {
   // A quarter turn swaps the buffer's sides relative to the layout.
   const bool quarterTurn = (Transform & 1) != 0;
   const std::int64_t shownWidth = quarterTurn ? BufferHeight : BufferWidth;
@@ -22,9 +22,9 @@ TBufferPixel TBufferMapping::Map(int U, int V) const {
   // The buffer pixel under the centre of the layout pixel, in the output's
   // upright view.
   const int x =
-      static_cast<int>((2 * std::int64_t{U} + 1) * shownWidth / (2 * std::int64_t{LogicalWidth}));
+      static_cast<int>((2 * std::int64_t{u} + 1) * shownWidth / (2 * std::int64_t{LogicalWidth}));
   const int y =
-      static_cast<int>((2 * std::int64_t{V} + 1) * shownHeight / (2 * std::int64_t{LogicalHeight}));
+      static_cast<int>((2 * std::int64_t{v} + 1) * shownHeight / (2 * std::int64_t{LogicalHeight}));
   const int w = static_cast<int>(shownWidth);
   const int h = static_cast<int>(shownHeight);
   // From the upright view back to the buffer: the inverse of the output's
@@ -61,10 +61,10 @@ TBufferPixel TBufferMapping::Map(int U, int V) const {
   return pixel;
 }
 
-bool CanCopyRegion(int Transform, int Scale, int LogicalWidth, int LogicalHeight, int BufferWidth,
-                   int BufferHeight) {
-  return Transform == 0 && Scale >= 1 && std::int64_t{LogicalWidth} * Scale == BufferWidth &&
-         std::int64_t{LogicalHeight} * Scale == BufferHeight;
+bool CanCopyRegion(int transform, int scale, int logicalWidth, int logicalHeight, int bufferWidth,
+                   int bufferHeight) {
+  return transform == 0 && scale >= 1 && std::int64_t{logicalWidth} * scale == bufferWidth &&
+         std::int64_t{logicalHeight} * scale == bufferHeight;
 }
 
 }  // namespace tileplayer

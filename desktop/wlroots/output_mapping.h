@@ -8,11 +8,11 @@
 namespace tileplayer {
 
 // Returns the part of `A` that also lies in `B`: empty when they do not meet.
-TRect IntersectRects(const TRect& A, const TRect& B);
+TRect IntersectRects(const TRect& a, const TRect& b);
 
 // Returns whether `Rect` holds no pixel.
-constexpr bool IsEmptyRect(const TRect& Rect) {
-  return Rect.Left >= Rect.Right || Rect.Top >= Rect.Bottom;
+constexpr bool IsEmptyRect(const TRect& rect) {
+  return rect.Left >= rect.Right || rect.Top >= rect.Bottom;
 }
 
 // A pixel of a buffer, counted in memory order: Column from the start of a
@@ -42,19 +42,19 @@ struct TBufferMapping {
   // rows can be converted whole.
   bool RowsAreWhole() const;
   // Returns the buffer row holding layout row V, when RowsAreWhole().
-  int RowOf(int V) const { return YInvert ? BufferHeight - 1 - V : V; }
+  int RowOf(int v) const { return YInvert ? BufferHeight - 1 - v : v; }
   // Returns the buffer pixel that shows pixel (U, V) of the rectangle, where
   // 0 <= U < LogicalWidth and 0 <= V < LogicalHeight. Where the buffer has more
   // pixels than the layout (a scaled output), the one under the centre of the
   // layout pixel.
-  TBufferPixel Map(int U, int V) const;
+  TBufferPixel Map(int u, int v) const;
 };
 
 // Returns whether the compositor can copy any rectangle of an output pixel for
 // pixel at a whole scale, so that copying only the rectangle is exact: the
 // output is neither rotated nor flipped, and its buffer is its layout size
 // times its scale. Otherwise the whole output is copied and mapped.
-bool CanCopyRegion(int Transform, int Scale, int LogicalWidth, int LogicalHeight, int BufferWidth,
-                   int BufferHeight);
+bool CanCopyRegion(int transform, int scale, int logicalWidth, int logicalHeight, int bufferWidth,
+                   int bufferHeight);
 
 }  // namespace tileplayer

@@ -41,12 +41,12 @@ void TShmBuffer::ReleaseMemory() {
   FSize = 0;
 }
 
-wl_buffer* TShmBuffer::Prepare(std::uint32_t Format, int Width, int Height, int Stride) {
-  if (FBuffer != nullptr && Format == FFormat && Width == FWidth && Height == FHeight &&
-      Stride == FStride)
+wl_buffer* TShmBuffer::Prepare(std::uint32_t format, int width, int height, int stride) {
+  if (FBuffer != nullptr && format == FFormat && width == FWidth && height == FHeight &&
+      stride == FStride)
     return FBuffer;
   ReleaseBuffer();
-  const std::size_t bytes = static_cast<std::size_t>(Stride) * static_cast<std::size_t>(Height);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   if (bytes > FSize) {
     if (bytes > 0x7FFFFFFFu) {
       errno = EOVERFLOW;
@@ -72,11 +72,11 @@ wl_buffer* TShmBuffer::Prepare(std::uint32_t Format, int Width, int Height, int 
     FSize = bytes;
     FPool = wl_shm_create_pool(FShm, FFile, static_cast<std::int32_t>(bytes));
   }
-  FBuffer = wl_shm_pool_create_buffer(FPool, 0, Width, Height, Stride, Format);
-  FFormat = Format;
-  FWidth = Width;
-  FHeight = Height;
-  FStride = Stride;
+  FBuffer = wl_shm_pool_create_buffer(FPool, 0, width, height, stride, format);
+  FFormat = format;
+  FWidth = width;
+  FHeight = height;
+  FStride = stride;
   return FBuffer;
 }
 

@@ -16,7 +16,7 @@ namespace tileplayer {
 class TShmBuffer {
  public:
   // Makes buffers from `Shm`, which must outlive this object.
-  explicit TShmBuffer(wl_shm* Shm) : FShm(Shm) {}
+  explicit TShmBuffer(wl_shm* shm) : FShm(shm) {}
   ~TShmBuffer();
   TShmBuffer(const TShmBuffer&) = delete;
   TShmBuffer& operator=(const TShmBuffer&) = delete;
@@ -24,7 +24,7 @@ class TShmBuffer {
   // Returns a buffer of `Height` rows of `Stride` bytes in wl_shm format
   // `Format`, `Width` pixels wide. Throws TWlrootsError when the memory cannot
   // be had.
-  wl_buffer* Prepare(std::uint32_t Format, int Width, int Height, int Stride);
+  wl_buffer* Prepare(std::uint32_t format, int width, int height, int stride);
   // Returns the first byte of the buffer last prepared.
   const std::uint8_t* Data() const { return static_cast<const std::uint8_t*>(FMemory); }
 

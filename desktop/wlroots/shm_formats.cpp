@@ -74,32 +74,32 @@ std::uint32_t ConvertWord(const TLayout& layout, std::uint32_t word) {
 
 }  // namespace
 
-bool CanReadShmFormat(std::uint32_t Format) { return FindLayout(Format) != nullptr; }
+bool CanReadShmFormat(std::uint32_t format) { return FindLayout(format) != nullptr; }
 
-std::string ShmFormatName(std::uint32_t Format) {
-  if (const TLayout* layout = FindLayout(Format)) return layout->Name;
+std::string ShmFormatName(std::uint32_t format) {
+  if (const TLayout* layout = FindLayout(format)) return layout->Name;
   char code[16];
-  std::snprintf(code, sizeof code, "0x%08x", Format);
+  std::snprintf(code, sizeof code, "0x%08x", format);
   return code;
 }
 
-std::uint32_t ConvertShmPixel(std::uint32_t Format, const std::uint8_t* Source) {
-  const TLayout* layout = FindLayout(Format);
-  return layout != nullptr ? ConvertWord(*layout, LoadWord(Source)) : 0xFF000000u;
+std::uint32_t ConvertShmPixel(std::uint32_t format, const std::uint8_t* source) {
+  const TLayout* layout = FindLayout(format);
+  return layout != nullptr ? ConvertWord(*layout, LoadWord(source)) : 0xFF000000u;
 }
 
-void ConvertShmRow(std::uint32_t Format, const std::uint8_t* Source, std::uint32_t* Destination,
-                   int Width) {
-  const TLayout* layout = FindLayout(Format);
+void ConvertShmRow(std::uint32_t format, const std::uint8_t* source, std::uint32_t* destination,
+                   int width) {
+  const TLayout* layout = FindLayout(format);
   if (layout == nullptr) return;
   if (layout->Code <= 1) {
     // The usual screen: only the alpha byte needs setting.
-    for (int x = 0; x < Width; ++x, Source += 4) Destination[x] = LoadWord(Source) | 0xFF000000u;
+    for (int x = 0; x < width; ++x, source += 4) destination[x] = LoadWord(source) | 0xFF000000u;
     return;
   }
   const TLayout chosen = *layout;
-  for (int x = 0; x < Width; ++x, Source += 4)
-    Destination[x] = ConvertWord(chosen, LoadWord(Source));
+  for (int x = 0; x < width; ++x, source += 4)
+    destination[x] = ConvertWord(chosen, LoadWord(source));
 }
 
 }  // namespace tileplayer

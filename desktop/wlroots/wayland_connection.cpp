@@ -117,13 +117,13 @@ T* BindGlobal(wl_registry* registry, std::uint32_t name, const wl_interface& int
 
 }  // namespace
 
-TWaylandConnection::TWaylandConnection(const std::string& DisplayName)
-    : FName(DisplayShownName(DisplayName)) {
-  FDisplay = wl_display_connect(DisplayName.empty() ? nullptr : DisplayName.c_str());
+TWaylandConnection::TWaylandConnection(const std::string& displayName)
+    : FName(DisplayShownName(displayName)) {
+  FDisplay = wl_display_connect(displayName.empty() ? nullptr : displayName.c_str());
   if (FDisplay == nullptr) {
     const char* environment = std::getenv("WAYLAND_DISPLAY");
     throw TWlrootsError("cannot connect to Wayland display \"" + FName + "\"" +
-                        (DisplayName.empty() && (environment == nullptr || *environment == '\0')
+                        (displayName.empty() && (environment == nullptr || *environment == '\0')
                              ? " (WAYLAND_DISPLAY is not set)"
                              : ""));
   }
@@ -169,51 +169,52 @@ void TWaylandConnection::Close() {
   FDisplay = nullptr;
 }
 
-void TWaylandConnection::Bind(std::uint32_t Name, const char* Interface, std::uint32_t Version) {
-  const std::string interface = Interface;
+void TWaylandConnection::Bind(std::uint32_t name, const char* interfaceName,
+                              std::uint32_t version) {
+  const std::string interface = interfaceName;
   if (interface == wl_shm_interface.name && FShm == nullptr) {
-    FShm = BindGlobal<wl_shm>(FRegistry, Name, wl_shm_interface, Version, 1);
+    FShm = BindGlobal<wl_shm>(FRegistry, name, wl_shm_interface, version, 1);
   } else if (interface == wl_seat_interface.name && FSeat == nullptr) {
-    FSeat = BindGlobal<wl_seat>(FRegistry, Name, wl_seat_interface, Version, 5);
+    FSeat = BindGlobal<wl_seat>(FRegistry, name, wl_seat_interface, version, 5);
     wl_seat_add_listener(FSeat, &TListeners::Seat, this);
   } else if (interface == wl_output_interface.name) {
     auto output = std::make_unique<TWaylandOutput>();
-    output->GlobalName = Name;
-    output->OutputVersion = std::min(Version, 4u);
-    output->Output = BindGlobal<wl_output>(FRegistry, Name, wl_output_interface, Version, 4);
+    output->GlobalName = name;
+    output->OutputVersion = std::min(version, 4u);
+    output->Output = BindGlobal<wl_output>(FRegistry, name, wl_output_interface, version, 4);
     wl_output_add_listener(output->Output, &TListeners::Output, output.get());
     WatchXdgOutput(*output);
     FOutputs.push_back(std::move(output));
   } else if (interface == zxdg_output_manager_v1_interface.name && FXdgOutputManager == nullptr) {
     FXdgOutputManager = BindGlobal<zxdg_output_manager_v1>(
-        FRegistry, Name, zxdg_output_manager_v1_interface, Version, 3);
+        FRegistry, name, zxdg_output_manager_v1_interface, version, 3);
     for (const auto& output : FOutputs) WatchXdgOutput(*output);
   } else if (interface == zwlr_screencopy_manager_v1_interface.name && FScreencopy == nullptr) {
-    FScreencopyVersion = std::min(Version, 3u);
+    FScreencopyVersion = std::min(version, 3u);
     FScreencopy = BindGlobal<zwlr_screencopy_manager_v1>(
-        FRegistry, Name, zwlr_screencopy_manager_v1_interface, Version, 3);
+        FRegistry, name, zwlr_screencopy_manager_v1_interface, version, 3);
   } else if (interface == zwlr_virtual_pointer_manager_v1_interface.name &&
              FVirtualPointer == nullptr) {
     FVirtualPointer = BindGlobal<zwlr_virtual_pointer_manager_v1>(
-        FRegistry, Name, zwlr_virtual_pointer_manager_v1_interface, Version, 2);
+        FRegistry, name, zwlr_virtual_pointer_manager_v1_interface, version, 2);
   } else if (interface == ext_idle_notifier_v1_interface.name && FIdleNotifier == nullptr) {
-    FIdleNotifier = BindGlobal<ext_idle_notifier_v1>(FRegistry, Name,
-                                                     ext_idle_notifier_v1_interface, Version, 1);
+    FIdleNotifier = BindGlobal<ext_idle_notifier_v1>(FRegistry, name,
+                                                     ext_idle_notifier_v1_interface, version, 1);
   } else if (interface == org_kde_kwin_idle_interface.name && FKdeIdle == nullptr) {
     FKdeIdle =
-        BindGlobal<org_kde_kwin_idle>(FRegistry, Name, org_kde_kwin_idle_interface, Version, 1);
+        BindGlobal<org_kde_kwin_idle>(FRegistry, name, org_kde_kwin_idle_interface, version, 1);
   }
 }
 
-void TWaylandConnection::WatchXdgOutput(TWaylandOutput& Output) {
-  if (FXdgOutputManager == nullptr || Output.XdgOutput != nullptr) return;
-  Output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(FXdgOutputManager, Output.Output);
-  zxdg_output_v1_add_listener(Output.XdgOutput, &TListeners::XdgOutput, &Output);
+void TWaylandConnection::WatchXdgOutput(TWaylandOutput& output) {
+  if (FXdgOutputManager == nullptr || output.XdgOutput != nullptr) return;
+  output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(FXdgOutputManager, output.Output);
+  zxdg_output_v1_add_listener(output.XdgOutput, &TListeners::XdgOutput, &output);
 }
 
-void TWaylandConnection::Forget(std::uint32_t Name) {
+void TWaylandConnection::Forget(std::uint32_t name) {
   const auto gone = std::find_if(FOutputs.begin(), FOutputs.end(),
-                                 [Name](const auto& output) { return output->GlobalName == Name; });
+                                 [name](const auto& output) { return output->GlobalName == name; });
   if (gone == FOutputs.end()) return;
   TWaylandOutput& output = **gone;
   if (output.XdgOutput != nullptr) zxdg_output_v1_destroy(output.XdgOutput);
@@ -224,9 +225,9 @@ void TWaylandConnection::Forget(std::uint32_t Name) {
   FOutputs.erase(gone);
 }
 
-bool TWaylandConnection::HasOutput(const TWaylandOutput* Output) const {
+bool TWaylandConnection::HasOutput(const TWaylandOutput* output) const {
   return std::any_of(FOutputs.begin(), FOutputs.end(),
-                     [Output](const auto& output) { return output.get() == Output; });
+                     [output](const auto& candidate) { return candidate.get() == output; });
 }
 
 TRect TWaylandConnection::LayoutExtent() const {
@@ -246,66 +247,68 @@ TRect TWaylandConnection::LayoutExtent() const {
   return extent;
 }
 
-void TWaylandConnection::Roundtrip(const char* What) {
-  if (wl_display_roundtrip(FDisplay) < 0) Fail(What);
+void TWaylandConnection::Roundtrip(const char* what) {
+  if (wl_display_roundtrip(FDisplay) < 0) Fail(what);
 }
 
-void TWaylandConnection::DispatchWaiting(const char* What) {
-  DispatchUntil([] { return false; }, 0, What);
+void TWaylandConnection::DispatchWaiting(const char* what) {
+  DispatchUntil([] { return false; }, 0, what);
 }
 
-bool TWaylandConnection::DispatchUntil(const std::function<bool()>& Done, int TimeoutMs,
-                                       const char* What) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
+bool TWaylandConnection::DispatchUntil(const std::function<bool()>& done, int timeoutMs,
+                                       const char* what) {
+  using TSteadyClock = std::chrono::steady_clock;
+  const TSteadyClock::time_point deadline =
+      TSteadyClock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (wl_display_dispatch_pending(FDisplay) < 0) Fail(What);
-    if (Done()) return true;
+    if (wl_display_dispatch_pending(FDisplay) < 0) Fail(what);
+    if (done()) return true;
     if (wl_display_prepare_read(FDisplay) != 0) continue;
     if (wl_display_flush(FDisplay) < 0 && errno != EAGAIN) {
       wl_display_cancel_read(FDisplay);
-      Fail(What);
+      Fail(what);
     }
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TSteadyClock::now())
+            .count();
     pollfd readable{wl_display_get_fd(FDisplay), POLLIN, 0};
     const int ready = poll(&readable, 1, static_cast<int>(std::max<long long>(left, 0)));
     if (ready <= 0) {
       wl_display_cancel_read(FDisplay);
       if (ready < 0 && errno != EINTR)
         throw TWlrootsError(std::string("cannot wait for Wayland display \"") + FName +
-                            "\" during " + What + ": " + std::strerror(errno));
+                            "\" during " + what + ": " + std::strerror(errno));
       if (ready == 0 && left <= 0) return false;
       continue;
     }
-    if (wl_display_read_events(FDisplay) < 0) Fail(What);
+    if (wl_display_read_events(FDisplay) < 0) Fail(what);
     if (left <= 0) {
-      if (wl_display_dispatch_pending(FDisplay) < 0) Fail(What);
-      return Done();
+      if (wl_display_dispatch_pending(FDisplay) < 0) Fail(what);
+      return done();
     }
   }
 }
 
-void TWaylandConnection::ThrowMissing(const char* Interface, const char* Protocol,
-                                      const char* Purpose, const char* OfferedBy) const {
+void TWaylandConnection::ThrowMissing(const char* interface, const char* protocol,
+                                      const char* purpose, const char* offeredBy) const {
   throw TWlrootsError(std::string("the Wayland compositor on \"") + FName + "\" offers no " +
-                      Interface + " (" + Protocol + "), which tileplayer needs to " + Purpose +
-                      "; " + OfferedBy + " offer it");
+                      interface + " (" + protocol + "), which tileplayer needs to " + purpose +
+                      "; " + offeredBy + " offer it");
 }
 
-void TWaylandConnection::Fail(const char* What) const {
+void TWaylandConnection::Fail(const char* what) const {
   const int error = wl_display_get_error(FDisplay);
   if (error == EPROTO) {
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
     const std::uint32_t code = wl_display_get_protocol_error(FDisplay, &interface, &id);
     throw TWlrootsError(std::string("the Wayland compositor on \"") + FName +
-                        "\" ended the connection during " + What + ": protocol error " +
+                        "\" ended the connection during " + what + ": protocol error " +
                         std::to_string(code) + " on " +
                         (interface != nullptr ? interface->name : "an unknown object"));
   }
   throw TWlrootsError(std::string("lost the connection to Wayland display \"") + FName +
-                      "\" during " + What +
+                      "\" during " + what +
                       (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }
 

@@ -61,7 +61,7 @@ class TWaylandConnection {
   // Connects to `DisplayName`, or $WAYLAND_DISPLAY when empty, and learns the
   // compositor's globals and outputs. Throws TWlrootsError naming the display
   // when it cannot be reached.
-  explicit TWaylandConnection(const std::string& DisplayName = std::string());
+  explicit TWaylandConnection(const std::string& displayName = std::string());
   ~TWaylandConnection();
   TWaylandConnection(const TWaylandConnection&) = delete;
   TWaylandConnection& operator=(const TWaylandConnection&) = delete;
@@ -85,19 +85,19 @@ class TWaylandConnection {
   // Returns the outputs as the events dispatched so far describe them.
   const std::vector<std::unique_ptr<TWaylandOutput>>& Outputs() const { return FOutputs; }
   // Returns whether output `Output` is still among Outputs().
-  bool HasOutput(const TWaylandOutput* Output) const;
+  bool HasOutput(const TWaylandOutput* output) const;
   // Returns the smallest rectangle holding every described output; empty at
   // (0, 0) when there is none.
   TRect LayoutExtent() const;
 
   // Sends every request and waits until the compositor has handled them,
   // dispatching the events it sent meanwhile. `What` names the step for errors.
-  void Roundtrip(const char* What);
+  void Roundtrip(const char* what);
   // Reads and dispatches the events that have already arrived, without waiting.
-  void DispatchWaiting(const char* What);
+  void DispatchWaiting(const char* what);
   // Dispatches events until `Done` returns true or `TimeoutMs` milliseconds have
   // passed, and returns whether it did.
-  bool DispatchUntil(const std::function<bool()>& Done, int TimeoutMs, const char* What);
+  bool DispatchUntil(const std::function<bool()>& done, int timeoutMs, const char* what);
 
   // Brackets the input this connection synthesises, so that the events the
   // compositor reports about it can be told from the user's.
@@ -109,18 +109,18 @@ class TWaylandConnection {
   // Throws TWlrootsError for a compositor that lacks `Interface`, which the
   // backend needs to `Purpose` ("read the screen"), naming `Protocol` (its
   // protocol's name) and `OfferedBy`, the compositors known to offer it.
-  [[noreturn]] void ThrowMissing(const char* Interface, const char* Protocol, const char* Purpose,
-                                 const char* OfferedBy) const;
+  [[noreturn]] void ThrowMissing(const char* interface, const char* protocol, const char* purpose,
+                                 const char* offeredBy) const;
   // Throws TWlrootsError for the connection's failure during `What`.
-  [[noreturn]] void Fail(const char* What) const;
+  [[noreturn]] void Fail(const char* what) const;
 
  private:
   struct TListeners;
   // Releases everything and disconnects; safe to call twice.
   void Close();
-  void Bind(std::uint32_t Name, const char* Interface, std::uint32_t Version);
-  void Forget(std::uint32_t Name);
-  void WatchXdgOutput(TWaylandOutput& Output);
+  void Bind(std::uint32_t name, const char* interface, std::uint32_t version);
+  void Forget(std::uint32_t name);
+  void WatchXdgOutput(TWaylandOutput& output);
 
   std::string FName;
   wl_display* FDisplay = nullptr;
@@ -141,7 +141,7 @@ class TWaylandConnection {
 // Marks the connection's own input for the life of the object.
 class TOwnInputScope {
  public:
-  explicit TOwnInputScope(TWaylandConnection& Connection) : FConnection(Connection) {
+  explicit TOwnInputScope(TWaylandConnection& connection) : FConnection(connection) {
     FConnection.BeginOwnInput();
   }
   ~TOwnInputScope() { FConnection.EndOwnInput(); }

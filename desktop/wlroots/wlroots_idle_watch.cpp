@@ -34,7 +34,7 @@ struct TWlrootsIdleWatch::TListeners {
   static constexpr org_kde_kwin_idle_timeout_listener Kde{KdeIdle, KdeResumed};
 };
 
-TWlrootsIdleWatch::TWlrootsIdleWatch(TWaylandConnection& Connection) : FConnection(Connection) {
+TWlrootsIdleWatch::TWlrootsIdleWatch(TWaylandConnection& connection) : FConnection(connection) {
   if (FConnection.Seat() == nullptr)
     FConnection.ThrowMissing("wl_seat", "the core protocol's seat", "see the user's input",
                              "all desktop compositors");

@@ -19,7 +19,7 @@ class TWlrootsIdleWatch {
   // Watches the seat of `Connection`, which must outlive this object. Throws
   // TWlrootsError naming ext-idle-notify-v1 when the compositor offers neither
   // protocol.
-  explicit TWlrootsIdleWatch(TWaylandConnection& Connection);
+  explicit TWlrootsIdleWatch(TWaylandConnection& connection);
   ~TWlrootsIdleWatch();
   TWlrootsIdleWatch(const TWlrootsIdleWatch&) = delete;
   TWlrootsIdleWatch& operator=(const TWlrootsIdleWatch&) = delete;

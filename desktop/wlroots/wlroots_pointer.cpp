@@ -25,7 +25,7 @@ unsigned EventTime() {
 
 }  // namespace
 
-TWlrootsPointer::TWlrootsPointer(TWaylandConnection& Connection) : FConnection(Connection) {
+TWlrootsPointer::TWlrootsPointer(TWaylandConnection& connection) : FConnection(connection) {
   if (FConnection.VirtualPointerManager() == nullptr)
     FConnection.ThrowMissing("zwlr_virtual_pointer_manager_v1", "wlr-virtual-pointer-unstable-v1",
                              "click",
@@ -58,7 +58,7 @@ TWlrootsPointer::TWlrootsPointer(TWaylandConnection& Connection) : FConnection(C
 
 TWlrootsPointer::~TWlrootsPointer() { zwlr_virtual_pointer_v1_destroy(FPointer); }
 
-void TWlrootsPointer::SendMotion(int X, int Y, unsigned Time) {
+void TWlrootsPointer::SendMotion(int x, int y, unsigned time) {
   const TRect extent = FConnection.LayoutExtent();
   const std::int64_t width = std::int64_t{extent.Right} - extent.Left;
   const std::int64_t height = std::int64_t{extent.Bottom} - extent.Top;
@@ -67,20 +67,22 @@ void TWlrootsPointer::SendMotion(int X, int Y, unsigned Time) {
                         "\" shows no output to click on");
   // The compositor spreads the extent over the whole layout, so that the
   // extent in layout pixels puts the pointer on exactly the pixel asked for.
-  const std::int64_t x = std::clamp<std::int64_t>(std::int64_t{X} - extent.Left, 0, width - 1);
-  const std::int64_t y = std::clamp<std::int64_t>(std::int64_t{Y} - extent.Top, 0, height - 1);
+  const std::int64_t layoutX =
+      std::clamp<std::int64_t>(std::int64_t{x} - extent.Left, 0, width - 1);
+  const std::int64_t layoutY =
+      std::clamp<std::int64_t>(std::int64_t{y} - extent.Top, 0, height - 1);
   zwlr_virtual_pointer_v1_motion_absolute(
-      FPointer, Time, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+      FPointer, time, static_cast<std::uint32_t>(layoutX), static_cast<std::uint32_t>(layoutY),
       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
 }
 
-void TWlrootsPointer::ClickAt(int X, int Y) {
+void TWlrootsPointer::ClickAt(int x, int y) {
   // Whatever the compositor reported before this trip came from the user; what
   // it reports from here to the end of the click answers the click itself.
   FConnection.Roundtrip("settling before a click");
   TOwnInputScope own(FConnection);
   const unsigned time = EventTime();
-  SendMotion(X, Y, time);
+  SendMotion(x, y, time);
   zwlr_virtual_pointer_v1_frame(FPointer);
   zwlr_virtual_pointer_v1_button(FPointer, time, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
   zwlr_virtual_pointer_v1_frame(FPointer);
@@ -89,10 +91,10 @@ void TWlrootsPointer::ClickAt(int X, int Y) {
   FConnection.Roundtrip("a click");
 }
 
-void TWlrootsPointer::MoveTo(int X, int Y) {
+void TWlrootsPointer::MoveTo(int x, int y) {
   FConnection.Roundtrip("settling before a pointer move");
   TOwnInputScope own(FConnection);
-  SendMotion(X, Y, EventTime());
+  SendMotion(x, y, EventTime());
   zwlr_virtual_pointer_v1_frame(FPointer);
   FConnection.Roundtrip("a pointer move");
 }

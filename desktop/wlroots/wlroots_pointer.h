@@ -16,7 +16,7 @@ class TWlrootsPointer {
   // clients, without which the compositor drops a press. Throws TWlrootsError
   // naming wlr-virtual-pointer when the compositor does not offer it, or when
   // the seat announces no pointer in time.
-  explicit TWlrootsPointer(TWaylandConnection& Connection);
+  explicit TWlrootsPointer(TWaylandConnection& connection);
   ~TWlrootsPointer();
   TWlrootsPointer(const TWlrootsPointer&) = delete;
   TWlrootsPointer& operator=(const TWlrootsPointer&) = delete;
@@ -26,13 +26,13 @@ class TWlrootsPointer {
   // compositor has handled all three. A point off the layout goes to the
   // layout's nearest edge. Throws TWlrootsError when there is no output or the
   // connection fails.
-  void ClickAt(int X, int Y);
+  void ClickAt(int x, int y);
   // Moves the pointer to layout point (X, Y) as ClickAt does, without a click.
-  void MoveTo(int X, int Y);
+  void MoveTo(int x, int y);
 
  private:
   // Sends the absolute motion to (X, Y); the caller ends the frame.
-  void SendMotion(int X, int Y, unsigned Time);
+  void SendMotion(int x, int y, unsigned time);
 
   TWaylandConnection& FConnection;
   zwlr_virtual_pointer_v1* FPointer = nullptr;

@@ -105,7 +105,7 @@ struct TWlrootsScreen::TListeners {
                                                            Damage, LinuxDmabuf, BufferDone};
 };
 
-TWlrootsScreen::TWlrootsScreen(TWaylandConnection& Connection) : FConnection(Connection) {
+TWlrootsScreen::TWlrootsScreen(TWaylandConnection& connection) : FConnection(connection) {
   if (FConnection.ScreencopyManager() == nullptr)
     FConnection.ThrowMissing("zwlr_screencopy_manager_v1", "wlr-screencopy-unstable-v1",
                              "read the screen",
@@ -123,12 +123,12 @@ TRect TWlrootsScreen::Extent() {
   return FConnection.LayoutExtent();
 }
 
-void TWlrootsScreen::Grab(const TRect& Area) {
+void TWlrootsScreen::Grab(const TRect& area) {
   FPieces.clear();
   FConnection.DispatchWaiting("reading the output layout");
   for (const auto& output : FConnection.Outputs()) {
     const TRect logical = output->Logical();
-    const TRect part = IntersectRects(Area, logical);
+    const TRect part = IntersectRects(area, logical);
     if (IsEmptyRect(part)) continue;
     TPiece piece;
     piece.Output = output.get();
@@ -212,38 +212,38 @@ void TWlrootsScreen::Grab(const TRect& Area) {
   FPieces = std::move(copied);
 }
 
-const std::uint8_t* TWlrootsScreen::PixelAddress(const TPiece& Piece, int X, int Y) const {
-  const TBufferPixel pixel = Piece.Mapping.Map(X - Piece.Shown.Left, Y - Piece.Shown.Top);
-  return Piece.Buffer->Data() + static_cast<std::size_t>(pixel.Row) * Piece.Stride +
+const std::uint8_t* TWlrootsScreen::PixelAddress(const TPiece& piece, int x, int y) const {
+  const TBufferPixel pixel = piece.Mapping.Map(x - piece.Shown.Left, y - piece.Shown.Top);
+  return piece.Buffer->Data() + static_cast<std::size_t>(pixel.Row) * piece.Stride +
          static_cast<std::size_t>(pixel.Column) * 4;
 }
 
-std::uint32_t TWlrootsScreen::PixelAt(int X, int Y) const {
+std::uint32_t TWlrootsScreen::PixelAt(int x, int y) const {
   for (const TPiece& piece : FPieces) {
-    if (X < piece.Area.Left || X >= piece.Area.Right || Y < piece.Area.Top ||
-        Y >= piece.Area.Bottom)
+    if (x < piece.Area.Left || x >= piece.Area.Right || y < piece.Area.Top ||
+        y >= piece.Area.Bottom)
       continue;
-    return ConvertShmPixel(piece.Format, PixelAddress(piece, X, Y));
+    return ConvertShmPixel(piece.Format, PixelAddress(piece, x, y));
   }
   return Black;
 }
 
-void TWlrootsScreen::Capture(const TRect& Area, std::uint32_t* Destination, int Stride) {
-  if (IsEmptyRect(Area)) return;
-  const std::int64_t width = std::int64_t{Area.Right} - Area.Left;
-  if (Stride < width)
-    throw TWlrootsError("a capture row of " + std::to_string(Stride) +
+void TWlrootsScreen::Capture(const TRect& area, std::uint32_t* destination, int stride) {
+  if (IsEmptyRect(area)) return;
+  const std::int64_t width = std::int64_t{area.Right} - area.Left;
+  if (stride < width)
+    throw TWlrootsError("a capture row of " + std::to_string(stride) +
                         " pixels cannot hold a rectangle " + std::to_string(width) + " wide");
-  Grab(Area);
-  const std::int64_t height = std::int64_t{Area.Bottom} - Area.Top;
-  for (std::int64_t y = 0; y < height; ++y) std::fill_n(Destination + y * Stride, width, Black);
+  Grab(area);
+  const std::int64_t height = std::int64_t{area.Bottom} - area.Top;
+  for (std::int64_t y = 0; y < height; ++y) std::fill_n(destination + y * stride, width, Black);
   // Backwards, so that where outputs overlap the first one wins, as in PixelAt.
   for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it) {
     const TPiece& piece = *it;
     const int pieceWidth = piece.Area.Right - piece.Area.Left;
     for (int y = piece.Area.Top; y < piece.Area.Bottom; ++y) {
-      std::uint32_t* row = Destination + (std::int64_t{y} - Area.Top) * Stride +
-                           (std::int64_t{piece.Area.Left} - Area.Left);
+      std::uint32_t* row = destination + (std::int64_t{y} - area.Top) * stride +
+                           (std::int64_t{piece.Area.Left} - area.Left);
       if (piece.Mapping.RowsAreWhole()) {
         const std::uint8_t* source =
             piece.Buffer->Data() +

@@ -21,7 +21,7 @@ class TWlrootsScreen {
  public:
   // Reads the outputs of `Connection`, which must outlive this object. Throws
   // TWlrootsError naming wlr-screencopy when the compositor does not offer it.
-  explicit TWlrootsScreen(TWaylandConnection& Connection);
+  explicit TWlrootsScreen(TWaylandConnection& connection);
   ~TWlrootsScreen();
   TWlrootsScreen(const TWlrootsScreen&) = delete;
   TWlrootsScreen& operator=(const TWlrootsScreen&) = delete;
@@ -34,14 +34,14 @@ class TWlrootsScreen {
   // memory shared with the compositor, reused from grab to grab. Throws
   // TWlrootsError when the compositor fails a copy, sends none within 5 s, or
   // sends one in a format that cannot be read.
-  void Grab(const TRect& Area);
+  void Grab(const TRect& area);
   // Returns layout pixel (X, Y) of the last Grab as 0xFFRRGGBB: opaque black
   // where no output shows it or outside the grabbed area.
-  std::uint32_t PixelAt(int X, int Y) const;
+  std::uint32_t PixelAt(int x, int y) const;
   // Grabs `Area` and converts all of it into `Destination`, row after row,
   // `Stride` pixels per row, as PixelAt reads each pixel. Throws TWlrootsError
   // as Grab does, or when `Stride` is narrower than `Area`.
-  void Capture(const TRect& Area, std::uint32_t* Destination, int Stride);
+  void Capture(const TRect& area, std::uint32_t* destination, int stride);
 
   // Returns the wl_shm format of each copy of the last Grab, one per output
   // that showed part of it.
@@ -64,7 +64,7 @@ class TWlrootsScreen {
   struct TFrame;
   struct TListeners;
 
-  const std::uint8_t* PixelAddress(const TPiece& Piece, int X, int Y) const;
+  const std::uint8_t* PixelAddress(const TPiece& piece, int x, int y) const;
 
   TWaylandConnection& FConnection;
   std::vector<std::unique_ptr<TShmBuffer>> FBuffers;

@@ -10,7 +10,7 @@
 #include "desktop_error.h"
 #include "get_image_grabber.h"
 #include "pixel_format.h"
-#include "server_greys.h"
+#include "server_grays.h"
 #include "shm_grabber.h"
 
 namespace tileplayer {
@@ -33,16 +33,16 @@ std::uint32_t Mask32(unsigned long mask) {
 
 TDesktopCanvas::TDesktopCanvas() : TDesktopCanvas(std::string()) {}
 
-TDesktopCanvas::TDesktopCanvas(const std::string& DisplayName, TCaptureMethod Method)
-    : FDesktopDC(DisplayName) {
+TDesktopCanvas::TDesktopCanvas(const std::string& displayName, TCaptureMethod method)
+    : FDesktopDC(displayName) {
   const Visual* visual = DefaultVisual(FDesktopDC.Handle(), FDesktopDC.ScreenNumber());
   if (visual->c_class != TrueColor)
     throw TDesktopError("X display \"" + FDesktopDC.Name() +
                         "\" has no true-colour visual on its root window");
-  if (Method == TCaptureMethod::Fastest && !SharedMemoryForbidden())
+  if (method == TCaptureMethod::Fastest && !SharedMemoryForbidden())
     FGrabber = TShmGrabber::TryCreate(FDesktopDC, CaptureSize, CaptureSize);
   if (FGrabber == nullptr) FGrabber = std::make_unique<TGetImageGrabber>(FDesktopDC);
-  FServerGreys = ServerGreys(FDesktopDC);
+  FServerGrays = ServerGrays(FDesktopDC);
   // Selected before the size is asked, so that no resize falls between the two.
   XSelectInput(FDesktopDC.Handle(), FDesktopDC.Root(), StructureNotifyMask);
   FDesktopDC.Sync("XSelectInput on the root window");
@@ -77,10 +77,10 @@ int TDesktopCanvas::Width() const { return ScreenSize().Width; }
 
 int TDesktopCanvas::Height() const { return ScreenSize().Height; }
 
-void TDesktopCanvas::FollowScreenSize(bool Read) {
+void TDesktopCanvas::FollowScreenSize(bool read) {
   Display* display = FDesktopDC.Handle();
   // Only the root's structure events are selected, so the queue holds little else.
-  while (XEventsQueued(display, Read ? QueuedAfterReading : QueuedAlready) > 0) {
+  while (XEventsQueued(display, read ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == ConfigureNotify && event.xconfigure.window == FDesktopDC.Root())
@@ -89,18 +89,18 @@ void TDesktopCanvas::FollowScreenSize(bool Read) {
   FDesktopDC.ThrowIfFailed("reading the screen's events");
 }
 
-const XImage* TDesktopCanvas::GrabVisiblePart(const TRect& Source, TVisiblePart& Visible) {
+const XImage* TDesktopCanvas::GrabVisiblePart(const TRect& source, TVisiblePart& visible) {
   FollowScreenSize(true);
   for (int attempt = 0; attempt < 4; ++attempt) {
-    Visible = {std::max<std::int64_t>(Source.Left, 0), std::max<std::int64_t>(Source.Top, 0),
-               std::min<std::int64_t>(Source.Right, FScreen.Width),
-               std::min<std::int64_t>(Source.Bottom, FScreen.Height)};
-    if (Visible.Empty()) return nullptr;
+    visible = {std::max<std::int64_t>(source.Left, 0), std::max<std::int64_t>(source.Top, 0),
+               std::min<std::int64_t>(source.Right, FScreen.Width),
+               std::min<std::int64_t>(source.Bottom, FScreen.Height)};
+    if (visible.Empty()) return nullptr;
     const TSize clippedTo = FScreen;
     const XImage* image =
-        FGrabber->Grab(static_cast<int>(Visible.Left), static_cast<int>(Visible.Top),
-                       static_cast<int>(Visible.Right - Visible.Left),
-                       static_cast<int>(Visible.Bottom - Visible.Top));
+        FGrabber->Grab(static_cast<int>(visible.Left), static_cast<int>(visible.Top),
+                       static_cast<int>(visible.Right - visible.Left),
+                       static_cast<int>(visible.Bottom - visible.Top));
     // The server sends a resize's event before it answers any later request,
     // so once the image is here, a resize that preceded the copy is known: the
     // copy was then clipped to a stale size and is done again. A refused copy
@@ -115,63 +115,63 @@ const XImage* TDesktopCanvas::GrabVisiblePart(const TRect& Source, TVisiblePart&
                       "\" changed its screen size during every attempt to copy it");
 }
 
-void TDesktopCanvas::AdoptFormat(const XImage& Image) {
-  const int bitsPerPixel = Image.bits_per_pixel;
-  const TByteOrder order = Image.byte_order == MSBFirst ? TByteOrder::MostSignificantFirst
+void TDesktopCanvas::AdoptFormat(const XImage& image) {
+  const int bitsPerPixel = image.bits_per_pixel;
+  const TByteOrder order = image.byte_order == MSBFirst ? TByteOrder::MostSignificantFirst
                                                         : TByteOrder::LeastSignificantFirst;
-  const std::uint32_t red = Mask32(Image.red_mask);
-  const std::uint32_t green = Mask32(Image.green_mask);
-  const std::uint32_t blue = Mask32(Image.blue_mask);
+  const std::uint32_t red = Mask32(image.red_mask);
+  const std::uint32_t green = Mask32(image.green_mask);
+  const std::uint32_t blue = Mask32(image.blue_mask);
   if (FFormat == nullptr || !FFormat->Is(bitsPerPixel, order, red, green, blue))
-    FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue, FServerGreys);
+    FFormat = std::make_unique<TPixelFormat>(bitsPerPixel, order, red, green, blue, FServerGrays);
 }
 
-void TDesktopCanvas::Capture(const TRect& Source) {
+void TDesktopCanvas::Capture(const TRect& source) {
   // Until the grab succeeds the old image may be gone already: the capture
   // reads black meanwhile.
-  FCaptured = {Source, {}, nullptr};
-  if (std::int64_t{Source.Right} <= Source.Left || std::int64_t{Source.Bottom} <= Source.Top)
+  FCaptured = {source, {}, nullptr};
+  if (std::int64_t{source.Right} <= source.Left || std::int64_t{source.Bottom} <= source.Top)
     return;
   TVisiblePart visible;
-  const XImage* image = GrabVisiblePart(Source, visible);
+  const XImage* image = GrabVisiblePart(source, visible);
   if (image == nullptr) return;
   AdoptFormat(*image);
   FCaptured.Visible = visible;
   FCaptured.Image = image;
 }
 
-const std::uint8_t* TDesktopCanvas::CapturedAt(std::int64_t X, std::int64_t Y) const {
+const std::uint8_t* TDesktopCanvas::CapturedAt(std::int64_t x, std::int64_t y) const {
   const XImage& image = *FCaptured.Image;
   return reinterpret_cast<const std::uint8_t*>(image.data) +
-         (Y - FCaptured.Visible.Top) * std::int64_t{image.bytes_per_line} +
-         (X - FCaptured.Visible.Left) * (image.bits_per_pixel / 8);
+         (y - FCaptured.Visible.Top) * std::int64_t{image.bytes_per_line} +
+         (x - FCaptured.Visible.Left) * (image.bits_per_pixel / 8);
 }
 
-std::uint32_t TDesktopCanvas::CapturedPixel(int X, int Y) const {
+std::uint32_t TDesktopCanvas::CapturedPixel(int x, int y) const {
   const TRect& source = FCaptured.Source;
-  const std::int64_t x = std::int64_t{source.Left} + X;
-  const std::int64_t y = std::int64_t{source.Top} + Y;
+  const std::int64_t screenX = std::int64_t{source.Left} + x;
+  const std::int64_t screenY = std::int64_t{source.Top} + y;
   const TVisiblePart& visible = FCaptured.Visible;
-  if (FCaptured.Image == nullptr || X < 0 || Y < 0 || x < visible.Left || x >= visible.Right ||
-      y < visible.Top || y >= visible.Bottom)
+  if (FCaptured.Image == nullptr || x < 0 || y < 0 || screenX < visible.Left ||
+      screenX >= visible.Right || screenY < visible.Top || screenY >= visible.Bottom)
     return Black;
   std::uint32_t pixel = Black;
-  FFormat->ConvertRow(CapturedAt(x, y), &pixel, 1);
+  FFormat->ConvertRow(CapturedAt(screenX, screenY), &pixel, 1);
   return pixel;
 }
 
-void TDesktopCanvas::CopyCaptured(std::uint32_t* Destination, int Stride) const {
+void TDesktopCanvas::CopyCaptured(std::uint32_t* destination, int stride) const {
   const TRect& source = FCaptured.Source;
   const std::int64_t width = std::int64_t{source.Right} - source.Left;
   const std::int64_t height = std::int64_t{source.Bottom} - source.Top;
   if (width <= 0 || height <= 0) return;
-  if (Stride < width)
-    throw TDesktopError("rows of " + std::to_string(Stride) + " pixels cannot hold a capture " +
+  if (stride < width)
+    throw TDesktopError("rows of " + std::to_string(stride) + " pixels cannot hold a capture " +
                         std::to_string(width) + " pixels wide");
 
   const TVisiblePart& visible = FCaptured.Visible;
   for (std::int64_t row = 0; row < height; ++row) {
-    std::uint32_t* out = Destination + row * Stride;
+    std::uint32_t* out = destination + row * stride;
     const std::int64_t y = source.Top + row;
     if (FCaptured.Image == nullptr || y < visible.Top || y >= visible.Bottom) {
       std::fill(out, out + width, Black);

@@ -35,8 +35,8 @@ class TDesktopCanvas final : public TScreenSource {
   // Opens `DisplayName` ($DISPLAY when empty) and reads it by `Method`. Throws
   // TDesktopError naming the display when it cannot be opened, or when its
   // visual is not a true-colour one.
-  explicit TDesktopCanvas(const std::string& DisplayName,
-                          TCaptureMethod Method = TCaptureMethod::Fastest);
+  explicit TDesktopCanvas(const std::string& displayName,
+                          TCaptureMethod method = TCaptureMethod::Fastest);
   ~TDesktopCanvas() override;
   TDesktopCanvas(const TDesktopCanvas&) = delete;
   TDesktopCanvas& operator=(const TDesktopCanvas&) = delete;
@@ -45,9 +45,9 @@ class TDesktopCanvas final : public TScreenSource {
   // with the server where it can, until it is read.
   int Width() const override;
   int Height() const override;
-  void Capture(const TRect& Source) override;
-  std::uint32_t CapturedPixel(int X, int Y) const override;
-  void CopyCaptured(std::uint32_t* Destination, int Stride) const override;
+  void Capture(const TRect& source) override;
+  std::uint32_t CapturedPixel(int x, int y) const override;
+  void CopyCaptured(std::uint32_t* destination, int stride) const override;
 
   // Returns whether captures travel through memory shared with the server.
   bool UsesSharedMemory() const;
@@ -81,15 +81,15 @@ class TDesktopCanvas final : public TScreenSource {
   TSize ScreenSize() const;
   // Applies the root window's resizes among the events read so far; when
   // `Read` is set, reads those already waiting on the connection first.
-  void FollowScreenSize(bool Read);
+  void FollowScreenSize(bool read);
   // Reads the part of `Source` on the screen, and sets `Visible` to it. Returns
   // nullptr when nothing of it is on the screen.
-  const _XImage* GrabVisiblePart(const TRect& Source, TVisiblePart& Visible);
+  const _XImage* GrabVisiblePart(const TRect& source, TVisiblePart& visible);
   // Sets FFormat to the layout of `Image`.
-  void AdoptFormat(const _XImage& Image);
+  void AdoptFormat(const _XImage& image);
   // Returns the first byte of the captured pixel at screen point (X, Y), which
   // must lie in the visible part of the capture.
-  const std::uint8_t* CapturedAt(std::int64_t X, std::int64_t Y) const;
+  const std::uint8_t* CapturedAt(std::int64_t x, std::int64_t y) const;
 
   // Declared first so that it is closed last, after everything held on it.
   TXDisplay FDesktopDC;
@@ -97,7 +97,7 @@ class TDesktopCanvas final : public TScreenSource {
   // The layout of the last image read; the same for every image of a display.
   std::unique_ptr<TPixelFormat> FFormat;
   // What the server makes of each grey, for the format to tell greys by.
-  std::vector<std::uint32_t> FServerGreys;
+  std::vector<std::uint32_t> FServerGrays;
   // The screen's size as the root window's resizes announce it, so that a
   // capture needs no round trip of its own to clip.
   TSize FScreen;

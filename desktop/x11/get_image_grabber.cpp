@@ -4,16 +4,16 @@
 
 namespace tileplayer {
 
-void TXImageDeleter::operator()(XImage* Image) const {
-  if (Image != nullptr) XDestroyImage(Image);
+void TXImageDeleter::operator()(XImage* image) const {
+  if (image != nullptr) XDestroyImage(image);
 }
 
-const XImage* TGetImageGrabber::Grab(int X, int Y, int Width, int Height) {
+const XImage* TGetImageGrabber::Grab(int x, int y, int width, int height) {
   // The last image is freed only once the new one is allocated: freed first,
   // its memory would go back to the system and every capture would fault
   // fresh pages in again, which costs more than the copy itself.
-  FImage.reset(XGetImage(FDisplay.Handle(), FDisplay.Root(), X, Y, static_cast<unsigned>(Width),
-                         static_cast<unsigned>(Height), AllPlanes, ZPixmap));
+  FImage.reset(XGetImage(FDisplay.Handle(), FDisplay.Root(), x, y, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), AllPlanes, ZPixmap));
   const bool refused = FDisplay.TakeError("XGetImage");
   if (refused || FImage == nullptr) {
     FImage.reset();

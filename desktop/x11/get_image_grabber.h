@@ -12,8 +12,8 @@ namespace tileplayer {
 class TGetImageGrabber final : public TScreenGrabber {
  public:
   // Reads the root window of `Connection`, which must outlive this object.
-  explicit TGetImageGrabber(const TXDisplay& Connection) : FDisplay(Connection) {}
-  const XImage* Grab(int X, int Y, int Width, int Height) override;
+  explicit TGetImageGrabber(const TXDisplay& connection) : FDisplay(connection) {}
+  const XImage* Grab(int x, int y, int width, int height) override;
   bool SharesMemory() const override { return false; }
 
  private:

@@ -18,13 +18,13 @@ class TPixelFormat {
   // the pixel it stores for each grey 0..255 (see ServerGreys()). Throws
   // TDesktopError for a layout it cannot read: another pixel size, or masks
   // that are empty, overlap, have gaps or exceed the pixel.
-  TPixelFormat(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedMask,
-               std::uint32_t GreenMask, std::uint32_t BlueMask,
-               const std::vector<std::uint32_t>& ServerGreys = {});
+  TPixelFormat(int bitsPerPixel, TByteOrder byteOrder, std::uint32_t redMask,
+               std::uint32_t greenMask, std::uint32_t blueMask,
+               const std::vector<std::uint32_t>& serverGrays = {});
 
   // Returns whether the layout is the one described by the arguments.
-  bool Is(int BitsPerPixel, TByteOrder ByteOrder, std::uint32_t RedMask, std::uint32_t GreenMask,
-          std::uint32_t BlueMask) const;
+  bool Is(int bitsPerPixel, TByteOrder byteOrder, std::uint32_t redMask, std::uint32_t greenMask,
+          std::uint32_t blueMask) const;
 
   // Converts the `Width` pixels at `Source` into opaque 0xFFRRGGBB words at
   // `Destination`, scaling every channel to the nearest 8-bit value, so that
@@ -41,7 +41,7 @@ class TPixelFormat {
   // reads as that grey. Only those pixels read otherwise than channel by
   // channel, each channel by less than one of its steps, so no colour that
   // no grey becomes is taken for one.
-  void ConvertRow(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
+  void ConvertRow(const std::uint8_t* source, std::uint32_t* destination, int width) const;
 
  private:
   // One channel: where its bits sit, and their value already scaled to 8 bits
@@ -52,21 +52,21 @@ class TPixelFormat {
     std::vector<std::uint32_t> Output;
   };
   // The pixel that a grey becomes, and what it reads as.
-  struct TGreyForm {
+  struct TGrayForm {
     std::uint32_t Pixel;
     std::uint32_t Output;
   };
-  static TChannel MakeChannel(std::uint32_t Mask, int OutputShift);
+  static TChannel MakeChannel(std::uint32_t mask, int outputShift);
   // Returns `Value` of a channel whose largest value is `FullScale` as the
   // nearest value of 0..255.
-  static std::uint32_t Scaled(std::uint32_t Value, std::uint32_t FullScale);
+  static std::uint32_t Scaled(std::uint32_t value, std::uint32_t fullScale);
   // Prepares the reading of greys when the channels differ in width.
-  void MakeGreys(const std::vector<std::uint32_t>& ServerGreys);
+  void MakeGrays(const std::vector<std::uint32_t>& serverGrays);
   // Returns the opaque 0xFFRRGGBB word of one pixel.
-  std::uint32_t ConvertPixel(std::uint32_t Pixel) const;
-  static void ConvertXrgb32(const std::uint8_t* Source, std::uint32_t* Destination, int Width);
+  std::uint32_t ConvertPixel(std::uint32_t pixel) const;
+  static void ConvertXrgb32(const std::uint8_t* source, std::uint32_t* destination, int width);
   template <int Bytes, bool MostSignificantFirst>
-  void ConvertGeneric(const std::uint8_t* Source, std::uint32_t* Destination, int Width) const;
+  void ConvertGeneric(const std::uint8_t* source, std::uint32_t* destination, int width) const;
 
   int FBitsPerPixel;
   TByteOrder FByteOrder;
@@ -75,16 +75,16 @@ class TPixelFormat {
   TChannel FGreen;
   TChannel FBlue;
   // Whether the channels differ in width, so that greys need telling apart.
-  bool FHasGreys = false;
+  bool FHasGrays = false;
   // Where the widest channel sits (green's place when several are widest).
   std::uint32_t FWidestMask = 0;
   int FWidestShift = 0;
-  std::uint32_t FColourBits = 0;
+  std::uint32_t FColorBits = 0;
   // The pixels that greys become, in order of their widest channel's value:
   // those of value v are FGreyForms[FGreyFormsFirst[v]] up to the one before
   // FGreyFormsFirst[v + 1].
-  std::vector<TGreyForm> FGreyForms;
-  std::vector<std::uint32_t> FGreyFormsFirst;
+  std::vector<TGrayForm> FGrayForms;
+  std::vector<std::uint32_t> FGrayFormsFirst;
   // For pixels of up to 16 bits, the word of every pixel value.
   std::vector<std::uint32_t> FWhole;
 };

@@ -13,14 +13,14 @@ class TScreenGrabber {
   // and returns it as an image valid until the next call. Returns nullptr when
   // the server refused, as it does when the screen shrank since it was asked
   // for its size. Throws TDesktopError when the connection fails.
-  virtual const XImage* Grab(int X, int Y, int Width, int Height) = 0;
+  virtual const XImage* Grab(int x, int y, int width, int height) = 0;
   // Returns whether the images travel through shared memory.
   virtual bool SharesMemory() const = 0;
 };
 
 // Frees an XImage, leaving alone the pixels it does not own.
 struct TXImageDeleter {
-  void operator()(XImage* Image) const;
+  void operator()(XImage* image) const;
 };
 
 }  // namespace tileplayer

@@ -20,17 +20,17 @@ class TShmGrabber final : public TScreenGrabber {
   // it) with room for a Width x Height rectangle, or nullptr when the server
   // offers no MIT-SHM or cannot attach the segment. Throws TDesktopError when
   // the connection fails.
-  static std::unique_ptr<TShmGrabber> TryCreate(const TXDisplay& Connection, int Width, int Height);
+  static std::unique_ptr<TShmGrabber> TryCreate(const TXDisplay& connection, int width, int height);
   ~TShmGrabber() override;
 
-  const XImage* Grab(int X, int Y, int Width, int Height) override;
+  const XImage* Grab(int x, int y, int width, int height) override;
   bool SharesMemory() const override { return true; }
 
  private:
-  explicit TShmGrabber(const TXDisplay& Connection);
+  explicit TShmGrabber(const TXDisplay& connection);
   // Makes FImage a Width x Height image over the segment, growing the segment
   // when it is too small. Returns false when no segment could be had.
-  bool Prepare(int Width, int Height);
+  bool Prepare(int width, int height);
 
   const TXDisplay& FDisplay;
   Visual* FVisual;

@@ -5,15 +5,15 @@
 
 namespace tileplayer {
 
-std::unique_ptr<TShmSegment> TShmSegment::TryCreate(const TXDisplay& Connection,
-                                                    std::size_t Bytes) {
-  std::unique_ptr<TShmSegment> segment(new TShmSegment(Connection, Bytes));
+std::unique_ptr<TShmSegment> TShmSegment::TryCreate(const TXDisplay& connection,
+                                                    std::size_t bytes) {
+  std::unique_ptr<TShmSegment> segment(new TShmSegment(connection, bytes));
   XShmSegmentInfo& info = segment->FInfo;
   info.shmid = -1;
   info.shmaddr = nullptr;
   // Only this user: the pixels of the screen are nobody else's business. A
   // system out of segments gets the copy through the connection instead.
-  info.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
+  info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (info.shmid < 0) return nullptr;
   void* address = shmat(info.shmid, nullptr, 0);
   if (address == reinterpret_cast<void*>(-1)) {
@@ -25,10 +25,10 @@ std::unique_ptr<TShmSegment> TShmSegment::TryCreate(const TXDisplay& Connection,
 
   // A server on another machine refuses the attachment with an X error; the
   // round trip makes sure it has answered before the segment is marked.
-  const Status sent = XShmAttach(Connection.Handle(), &info);
-  XSync(Connection.Handle(), False);
+  const Status sent = XShmAttach(connection.Handle(), &info);
+  XSync(connection.Handle(), False);
   shmctl(info.shmid, IPC_RMID, nullptr);
-  const bool refused = Connection.TakeError("XShmAttach") || sent == 0;
+  const bool refused = connection.TakeError("XShmAttach") || sent == 0;
   if (refused) return nullptr;  // the destructor detaches this side
   segment->FServerAttached = true;
   return segment;

@@ -20,7 +20,7 @@ class TShmSegment {
   // `Connection`, or nullptr when the server cannot attach it (it runs on another
   // machine, or as a user without access). Throws TDesktopError when the
   // connection fails.
-  static std::unique_ptr<TShmSegment> TryCreate(const TXDisplay& Connection, std::size_t Bytes);
+  static std::unique_ptr<TShmSegment> TryCreate(const TXDisplay& connection, std::size_t bytes);
   ~TShmSegment();
   TShmSegment(const TShmSegment&) = delete;
   TShmSegment& operator=(const TShmSegment&) = delete;
@@ -31,8 +31,8 @@ class TShmSegment {
   XShmSegmentInfo* Info() { return &FInfo; }
 
  private:
-  TShmSegment(const TXDisplay& Connection, std::size_t Bytes)
-      : FDisplay(Connection), FSize(Bytes) {}
+  TShmSegment(const TXDisplay& connection, std::size_t bytes)
+      : FDisplay(connection), FSize(bytes) {}
 
   const TXDisplay& FDisplay;
   std::size_t FSize;

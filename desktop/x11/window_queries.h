@@ -30,38 +30,38 @@ struct TFrameExtents {
 // Returns where the top-left pixel of `Window`'s inside lies on the root window
 // of `Display`, in device pixels, or nothing when `Display` is null or the
 // server does not translate it. Errors go to whoever owns `Display`.
-std::optional<TPoint> ClientOriginOnScreen(_XDisplay* Display, unsigned long Window);
+std::optional<TPoint> ClientOriginOnScreen(_XDisplay* display, unsigned long window);
 
 // Returns whether the server shows `Window` now (it and all its ancestors are
 // mapped), or nothing when `Display` is null or the server does not say.
 // Errors go to whoever owns `Display`.
-std::optional<bool> IsShownByServer(_XDisplay* Display, unsigned long Window);
+std::optional<bool> IsShownByServer(_XDisplay* display, unsigned long window);
 
 // Sends every request queued on `Display` and waits until the server has
 // handled them. Does nothing when `Display` is null.
-void SyncWithServer(_XDisplay* Display);
+void SyncWithServer(_XDisplay* display);
 
 // Returns where the top-left pixel of `Window`'s inside lies on the screen, or
 // nothing when the window has gone. Throws TDesktopError when the connection is
 // lost.
-std::optional<TPoint> ClientOrigin(const TXDisplay& Display, unsigned long Window);
+std::optional<TPoint> ClientOrigin(const TXDisplay& display, unsigned long window);
 
 // Returns whether `Window` and all its ancestors are mapped; false when it has
 // gone. Throws TDesktopError when the connection is lost.
-bool IsViewableWindow(const TXDisplay& Display, unsigned long Window);
+bool IsViewableWindow(const TXDisplay& display, unsigned long window);
 
 // Returns a window titled `Title` (its _NET_WM_NAME, else its WM_NAME), searching
 // the whole tree depth first, that belongs to process `Pid` when the window
 // states its _NET_WM_PID (any process when `Pid` is 0); nothing when none exists
 // yet. Windows that vanish during the search are passed over. Throws
 // TDesktopError when the connection is lost.
-std::optional<unsigned long> FindWindowByTitle(const TXDisplay& Display, const std::string& Title,
-                                               pid_t Pid = 0);
+std::optional<unsigned long> FindWindowByTitle(const TXDisplay& display, const std::string& title,
+                                               pid_t pid = 0);
 
 // Returns the frame the window manager draws around `Window` (its
 // _NET_FRAME_EXTENTS), or nothing when it has not said or the window has gone.
 // Throws TDesktopError when the connection is lost.
-std::optional<TFrameExtents> FrameExtents(const TXDisplay& Display, unsigned long Window);
+std::optional<TFrameExtents> FrameExtents(const TXDisplay& display, unsigned long window);
 
 // Moves `window` by (`dx`, `dy`) from where its parent holds it, and returns
 // once the server has done it; false when the window has gone. Without a window
@@ -72,6 +72,6 @@ bool MoveWindowBy(const TXDisplay& display, unsigned long window, int dx, int dy
 // Returns whether a window manager has announced itself on the root window
 // (_NET_SUPPORTING_WM_CHECK naming a window that exists). Throws TDesktopError
 // when the connection is lost.
-bool HasWindowManager(const TXDisplay& Display);
+bool HasWindowManager(const TXDisplay& display);
 
 }  // namespace tileplayer

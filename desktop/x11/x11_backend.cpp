@@ -20,18 +20,18 @@ class TX11Backend final : public TBackend {
   }
   std::unique_ptr<TMouse> CreateMouse() const override { return std::make_unique<TXTestMouse>(); }
   // The toolkit's connection is an Xlib display on X11.
-  std::optional<TPoint> ClientOrigin(const TNativeWindow& Window) const override {
-    return ClientOriginOnScreen(static_cast<_XDisplay*>(Window.Connection), Window.Id);
+  std::optional<TPoint> ClientOrigin(const TNativeWindow& window) const override {
+    return ClientOriginOnScreen(static_cast<_XDisplay*>(window.Connection), window.Id);
   }
-  std::optional<bool> IsShown(const TNativeWindow& Window) const override {
-    return IsShownByServer(static_cast<_XDisplay*>(Window.Connection), Window.Id);
+  std::optional<bool> IsShown(const TNativeWindow& window) const override {
+    return IsShownByServer(static_cast<_XDisplay*>(window.Connection), window.Id);
   }
   bool RequestClientOrigin(const TNativeWindow& window, TPoint origin) const override {
     return tileplayer::RequestClientOrigin(static_cast<_XDisplay*>(window.Connection), window.Id,
                                            origin);
   }
-  void Sync(void* Connection) const override {
-    SyncWithServer(static_cast<_XDisplay*>(Connection));
+  void Sync(void* connection) const override {
+    SyncWithServer(static_cast<_XDisplay*>(connection));
   }
 };
 

@@ -101,10 +101,10 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 
-TXDisplay::TXDisplay(const std::string& Name)
-    : FName(Name.empty() ? XDisplayName(nullptr) : Name), FErrors(new TXErrorState) {
+TXDisplay::TXDisplay(const std::string& name)
+    : FName(name.empty() ? XDisplayName(nullptr) : name), FErrors(new TXErrorState) {
   InstallHandlers();
-  FHandle = XOpenDisplay(Name.empty() ? nullptr : Name.c_str());
+  FHandle = XOpenDisplay(name.empty() ? nullptr : name.c_str());
   if (FHandle == nullptr) {
     if (FName.empty()) throw TDesktopError("cannot open the X display: DISPLAY is not set");
     throw TDesktopError("cannot open X display " + Quoted(FName));
@@ -131,7 +131,7 @@ unsigned long TXDisplay::Root() const { return DefaultRootWindow(FHandle); }
 
 int TXDisplay::ScreenNumber() const { return DefaultScreen(FHandle); }
 
-void TXDisplay::ThrowIfFailed(const char* What) const {
+void TXDisplay::ThrowIfFailed(const char* what) const {
   TXErrorState seen;
   {
     const std::lock_guard lock(Registry().Mutex);
@@ -139,23 +139,23 @@ void TXDisplay::ThrowIfFailed(const char* What) const {
     FErrors->HasError = false;
   }
   if (seen.Lost)
-    throw TDesktopError("lost the connection to X display " + Quoted(FName) + " (" + What + ")");
+    throw TDesktopError("lost the connection to X display " + Quoted(FName) + " (" + what + ")");
   if (!seen.HasError) return;
   char text[160] = {};
   XGetErrorText(FHandle, seen.ErrorCode, text, sizeof text);
-  throw TDesktopError(std::string(What) + " failed on X display " + Quoted(FName) + ": " + text +
+  throw TDesktopError(std::string(what) + " failed on X display " + Quoted(FName) + ": " + text +
                       " (request " + std::to_string(seen.RequestCode) + "." +
                       std::to_string(seen.MinorCode) + ")");
 }
 
-void TXDisplay::Fail(const char* What) const {
-  ThrowIfFailed(What);
-  throw TDesktopError(std::string(What) + " failed on X display " + Quoted(FName));
+void TXDisplay::Fail(const char* what) const {
+  ThrowIfFailed(what);
+  throw TDesktopError(std::string(what) + " failed on X display " + Quoted(FName));
 }
 
-void TXDisplay::Sync(const char* What) const {
+void TXDisplay::Sync(const char* what) const {
   XSync(FHandle, False);
-  ThrowIfFailed(What);
+  ThrowIfFailed(what);
 }
 
 bool TXDisplay::Lost() const {
@@ -164,7 +164,7 @@ bool TXDisplay::Lost() const {
   return FErrors->Lost;
 }
 
-bool TXDisplay::TakeError(const char* What) const {
+bool TXDisplay::TakeError(const char* what) const {
   bool hadError = false;
   bool lost = false;
   {
@@ -174,7 +174,7 @@ bool TXDisplay::TakeError(const char* What) const {
     FErrors->HasError = false;
   }
   if (lost)
-    throw TDesktopError("lost the connection to X display " + Quoted(FName) + " (" + What + ")");
+    throw TDesktopError("lost the connection to X display " + Quoted(FName) + " (" + what + ")");
   return hadError;
 }
 

@@ -19,7 +19,7 @@ class TXDisplay {
  public:
   // Opens the display `Name`, or $DISPLAY when `Name` is empty. Throws
   // TDesktopError naming the display when it cannot be opened.
-  explicit TXDisplay(const std::string& Name);
+  explicit TXDisplay(const std::string& name);
   ~TXDisplay();
   TXDisplay(const TXDisplay&) = delete;
   TXDisplay& operator=(const TXDisplay&) = delete;
@@ -35,13 +35,13 @@ class TXDisplay {
 
   // Throws TDesktopError naming `What` when an X error arrived since the last
   // check (which it then forgets) or when the connection is lost.
-  void ThrowIfFailed(const char* What) const;
+  void ThrowIfFailed(const char* what) const;
   // Like ThrowIfFailed, but throws even when no X error explains the failure:
   // for an X call whose result already said that it failed.
-  [[noreturn]] void Fail(const char* What) const;
+  [[noreturn]] void Fail(const char* what) const;
   // Waits until the server has handled every request sent so far, then acts
   // as ThrowIfFailed.
-  void Sync(const char* What) const;
+  void Sync(const char* what) const;
   // Returns whether the connection is lost, as Xlib found or as the server's
   // closed end of the socket shows, without a request: for clean-ups, which
   // must not talk to a server that has gone.
@@ -49,7 +49,7 @@ class TXDisplay {
   // Returns whether an X error arrived since the last check, and forgets it:
   // for requests whose refusal has a way around. Throws TDesktopError naming
   // `What` when the connection is lost.
-  bool TakeError(const char* What) const;
+  bool TakeError(const char* what) const;
 
  private:
   std::string FName;

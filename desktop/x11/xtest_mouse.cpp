@@ -12,7 +12,7 @@ constexpr unsigned LeftButton = 1;
 
 }  // namespace
 
-TXTestMouse::TXTestMouse(const std::string& DisplayName) : FDisplay(DisplayName) {
+TXTestMouse::TXTestMouse(const std::string& displayName) : FDisplay(displayName) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
@@ -24,11 +24,11 @@ TXTestMouse::TXTestMouse(const std::string& DisplayName) : FDisplay(DisplayName)
   }
 }
 
-void TXTestMouse::ClickAt(int X, int Y) {
+void TXTestMouse::ClickAt(int x, int y) {
   Display* display = FDisplay.Handle();
   // Flushing after each event sends it at once; the single round trip at the
   // end surfaces any error without pausing between the three.
-  SendMotion(X, Y);
+  SendMotion(x, y);
   if (!XTestFakeButtonEvent(display, LeftButton, True, CurrentTime))
     FDisplay.Fail("XTestFakeButtonEvent (press)");
   XFlush(display);

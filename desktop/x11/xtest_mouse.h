@@ -14,9 +14,9 @@ class TXTestMouse final : public TMouse {
  public:
   // Opens `DisplayName` ($DISPLAY when empty). Throws TDesktopError naming the
   // display when it cannot be opened or lacks the XTEST extension.
-  explicit TXTestMouse(const std::string& DisplayName = std::string());
+  explicit TXTestMouse(const std::string& displayName = std::string());
 
-  void ClickAt(int X, int Y) override;
+  void ClickAt(int x, int y) override;
   TPoint CursorPos() override;
 
   // Moves the pointer to (x, y) without a click, as a hand that drags or

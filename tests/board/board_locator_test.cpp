@@ -35,26 +35,26 @@ const TBoardLocation NoBoard{TLocateStatus::None, 0, 0};
 const TBoardLocation SeveralBoards{TLocateStatus::Ambiguous, 0, 0};
 
 constexpr int Board = CaptureSize;
-const std::uint32_t Orange = Argb(tilegame::TileColours[0]);
-const std::uint32_t Blue = Argb(tilegame::TileColours[2]);
-const std::uint32_t Grey = Argb(tilegame::GameOverGrey);
+const std::uint32_t Orange = Argb(tilegame::TileColors[0]);
+const std::uint32_t Blue = Argb(tilegame::TileColors[2]);
+const std::uint32_t Gray = Argb(tilegame::GameOverGray);
 
-TBoardLook DemoLook(std::uint32_t seed, int colours = 5) {
-  return {tilegame::TileSide, Argb(tilegame::BackgroundColour), DealtColours(colours, seed)};
+TBoardLook DemoLook(std::uint32_t seed, int colors = 5) {
+  return {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(colors, seed)};
 }
 
-TBoardLook Touching(std::function<std::uint32_t(int, int)> colour) {
-  return {LargestTile, Argb(tilegame::BackgroundColour), std::move(colour)};
+TBoardLook Touching(std::function<std::uint32_t(int, int)> color) {
+  return {LargestTile, Argb(tilegame::BackgroundColor), std::move(color)};
 }
 
-TEST(TileCentre, IsWhereTheDemoCentresItsTiles) {
+TEST(TileCenter, IsWhereTheDemoCentersItsTiles) {
   for (int n = 1; n <= tilegame::BoardTiles; ++n) {
-    EXPECT_EQ(TileCentreOf(tilegame::TileStart(n), tilegame::TileSide), tilegame::TileCentre(n));
+    EXPECT_EQ(TileCenterOf(tilegame::TileStart(n), tilegame::TileSide), tilegame::TileCenter(n));
     // The screens below draw tiles of every side the same way.
-    EXPECT_EQ(CellCentre(n) - tilegame::TileSide / 2, tilegame::TileStart(n));
+    EXPECT_EQ(CellCenter(n) - tilegame::TileSide / 2, tilegame::TileStart(n));
   }
   // Of the two middle pixels of 10..35, the later one.
-  EXPECT_EQ(TileCentreOf(10, 26), 23);
+  EXPECT_EQ(TileCenterOf(10, 26), 23);
 }
 
 // The demo's board with its corner on every residue of x and y modulo the pitch,
@@ -82,25 +82,24 @@ TEST(LocateBoard, FindsBoardsOfEveryTileSide) {
     for (int residue = 0; residue < CellPitch; ++residue) {
       const int x = 40 + residue, y = 40 + (residue * 7 + side) % CellPitch;
       const int kind = (residue + side) % 7;  // 0: one colour, else 2 + kind colours
-      const auto colours =
-          kind == 0 ? OneColour(Argb(tilegame::TileColours[static_cast<std::size_t>(residue % 8)]))
-                    : DealtColours(2 + kind, static_cast<std::uint32_t>(side * 100 + residue));
-      PaintBoard(screen, x, y, {side, Argb(tilegame::BackgroundColour), colours});
+      const auto colors =
+          kind == 0 ? OneColor(Argb(tilegame::TileColors[static_cast<std::size_t>(residue % 8)]))
+                    : DealtColors(2 + kind, static_cast<std::uint32_t>(side * 100 + residue));
+      PaintBoard(screen, x, y, {side, Argb(tilegame::BackgroundColor), colors});
       ASSERT_EQ(LocateBoard(screen.View()), FoundAt(x, y)) << "side " << side;
       screen.CopyFrom(wallpaper, x, y, Board, Board);
     }
 }
 
-TEST(LocateBoard, FindsOneColourBoardsOfEveryPaletteColour) {
+TEST(LocateBoard, FindsOneColorBoardsOfEveryPaletteColor) {
   TScreen wallpaper(Board + 100, Board + 100);
   PaintNoise(wallpaper, 3);
-  for (const tilegame::TRgb& colour : tilegame::TileColours)
+  for (const tilegame::TRgb& color : tilegame::TileColors)
     for (int side : {SmallestTile, tilegame::TileSide, LargestTile - 1, LargestTile}) {
       TScreen screen = wallpaper;
-      PaintBoard(screen, 57, 38, {side, Argb(tilegame::BackgroundColour), OneColour(Argb(colour))});
+      PaintBoard(screen, 57, 38, {side, Argb(tilegame::BackgroundColor), OneColor(Argb(color))});
       EXPECT_EQ(LocateBoard(screen.View()), FoundAt(57, 38))
-          << "side " << side << ", colour " << colour.Red << ',' << colour.Green << ','
-          << colour.Blue;
+          << "side " << side << ", colour " << color.Red << ',' << color.Green << ',' << color.Blue;
     }
 }
 
@@ -125,20 +124,20 @@ const std::vector<TDesktopCase>& DesktopCases() {
        [](TScreen& s) {
          PaintDesktop(s, 2);
          PaintWindow(s, 300, 176, Board, Board + 24, Argb(60, 90, 200), 5);
-         PaintBoard(s, 300, 200, Touching(DealtColours(6, 2)));
+         PaintBoard(s, 300, 200, Touching(DealtColors(6, 2)));
        },
        FoundAt(300, 200)},
       {"title bar of the colour of the tiles it touches", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 3);
          PaintWindow(s, 300, 176, Board, Board + 24, Orange, 5);
-         PaintBoard(s, 300, 200, Touching(OneColour(Orange)));
+         PaintBoard(s, 300, 200, Touching(OneColor(Orange)));
        },
        NoBoard},
       {"window of the colour of the tiles it touches at the side", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 4);
-         PaintBoard(s, 500, 200, Touching(DealtColours(3, 4)));
+         PaintBoard(s, 500, 200, Touching(DealtColors(3, 4)));
          // Three whole tiles' worth, so the rows of the window and the tile make one
          // run as long as four touching tiles.
          s.Fill(500 - 3 * CellPitch, 200 + CellPitch, 3 * CellPitch, CellPitch,
@@ -148,7 +147,7 @@ const std::vector<TDesktopCase>& DesktopCases() {
       {"window of the colour of the tile it touches below", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 4);
-         PaintBoard(s, 500, 200, Touching(DealtColours(3, 5)));
+         PaintBoard(s, 500, 200, Touching(DealtColors(3, 5)));
          const int column = 500 + 3 * CellPitch, below = 200 + GridSize * CellPitch;
          s.Fill(column, below, CellPitch, 2 * CellPitch, s.At(column, below - 1));
        },
@@ -202,20 +201,20 @@ const std::vector<TDesktopCase>& DesktopCases() {
       {"game-over board", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 10);
-         s.Fill(400, 200, Board, Board, Grey);
-         s.Fill(480, 190 + CellCentre(4), 240, 20, Argb(tilegame::GameOverText));
+         s.Fill(400, 200, Board, Board, Gray);
+         s.Fill(480, 190 + CellCenter(4), 240, 20, Argb(tilegame::GameOverText));
        },
        NoBoard},
       {"board of grey tiles", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 11);
-         PaintBoard(s, 400, 200, {tilegame::TileSide, Argb(32, 32, 36), OneColour(Grey)});
+         PaintBoard(s, 400, 200, {tilegame::TileSide, Argb(32, 32, 36), OneColor(Gray)});
        },
        NoBoard},
       {"game-over board beside a board in play", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 12);
-         s.Fill(30, 30, Board, Board, Grey);
+         s.Fill(30, 30, Board, Board, Gray);
          PaintBoard(s, 600, 300, DemoLook(14));
        },
        FoundAt(600, 300)},
@@ -223,14 +222,14 @@ const std::vector<TDesktopCase>& DesktopCases() {
        [](TScreen& s) {
          PaintDesktop(s, 13);
          PaintBoard(s, 400, 200, DemoLook(15));
-         s.Fill(400 + CellCentre(3) - 15, 200 + CellCentre(8) - 15, 31, 31, Grey);
+         s.Fill(400 + CellCenter(3) - 15, 200 + CellCenter(8) - 15, 31, 31, Gray);
        },
        NoBoard},
       {"board with one red tile, whose hue value is 0", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 14);
          PaintBoard(s, 400, 200, DemoLook(16));
-         s.Fill(400 + CellCentre(10) - 15, 200 + CellCentre(1) - 15, 31, 31, Argb(255, 0, 0));
+         s.Fill(400 + CellCenter(10) - 15, 200 + CellCenter(1) - 15, 31, 31, Argb(255, 0, 0));
        },
        NoBoard},
       {"board with a tooltip over one tile", 1280, 800,
@@ -246,7 +245,7 @@ const std::vector<TDesktopCase>& DesktopCases() {
          PaintBoard(s, 400, 200, DemoLook(18));
          for (int row = 0; row < GridSize; ++row)
            for (int column = 0; column < GridSize; ++column) {
-             const int x = 400 + CellCentre(column + 1), y = 200 + CellCentre(row + 1);
+             const int x = 400 + CellCenter(column + 1), y = 200 + CellCenter(row + 1);
              s.At(x, y - 16) = s.At(x, y + 16) = s.At(x, y);
            }
        },
@@ -254,7 +253,7 @@ const std::vector<TDesktopCase>& DesktopCases() {
       {"tiles one pixel off the pitch", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 17);
-         s.Fill(400, 200, 410, 410, Argb(tilegame::BackgroundColour));
+         s.Fill(400, 200, 410, 410, Argb(tilegame::BackgroundColor));
          for (int row = 0; row < GridSize; ++row)
            for (int column = 0; column < GridSize; ++column)
              s.Fill(404 + column * 40, 204 + row * 40, 31, 31, Orange);
@@ -263,7 +262,7 @@ const std::vector<TDesktopCase>& DesktopCases() {
       {"board on its own background colour", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 18);
-         s.Fill(300, 100, 700, 600, Argb(tilegame::BackgroundColour));
+         s.Fill(300, 100, 700, 600, Argb(tilegame::BackgroundColor));
          PaintBoard(s, 444, 222, DemoLook(19, 8));
        },
        FoundAt(444, 222)},
@@ -276,7 +275,7 @@ const std::vector<TDesktopCase>& DesktopCases() {
       {"touching tiles in the screen's top-left corner", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 20);
-         PaintBoard(s, 0, 0, Touching(DealtColours(4, 20)));
+         PaintBoard(s, 0, 0, Touching(DealtColors(4, 20)));
        },
        FoundAt(0, 0)},
       {"board in the screen's bottom-right corner", 1280, 800,
@@ -355,8 +354,8 @@ TEST(LocateBoard, FindsBoardsAnywhereOnBusyDesktops) {
     const int side = random.Between(SmallestTile, LargestTile);
     PaintBoard(
         screen, x, y,
-        {side, Argb(tilegame::BackgroundColour),
-         DealtColours(random.Between(tilegame::MinColours, tilegame::MaxColours), random.Next())});
+        {side, Argb(tilegame::BackgroundColor),
+         DealtColors(random.Between(tilegame::MinColors, tilegame::MaxColors), random.Next())});
     EXPECT_EQ(LocateBoard(screen.View()), FoundAt(x, y)) << "side " << side;
   }
 }

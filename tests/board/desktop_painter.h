@@ -23,12 +23,12 @@ constexpr std::uint32_t Argb(tilegame::TRgb rgb) { return Argb(rgb.Red, rgb.Gree
 // Small, fast and the same on every machine, unlike the standard engines' distributions.
 class TRandom {
  public:
-  explicit TRandom(std::uint32_t seed) : State_(seed * 2654435761u + 1u) {}
+  explicit TRandom(std::uint32_t seed) : FState(seed * 2654435761u + 1u) {}
   std::uint32_t Next() {
-    State_ ^= State_ << 13;
-    State_ ^= State_ >> 17;
-    State_ ^= State_ << 5;
-    return State_;
+    FState ^= FState << 13;
+    FState ^= FState >> 17;
+    FState ^= FState << 5;
+    return FState;
   }
   // A whole number from `least` to `most`, both included.
   int Between(int least, int most) {
@@ -36,56 +36,56 @@ class TRandom {
   }
 
  private:
-  std::uint32_t State_;
+  std::uint32_t FState;
 };
 
 // A screen in memory; rows may be padded past the width, as in a capture buffer.
 class TScreen {
  public:
   TScreen(int width, int height, int padding = 0)
-      : Width_(width),
-        Height_(height),
-        Stride_(width + padding),
-        Pixels_(static_cast<std::size_t>(Stride_) * static_cast<std::size_t>(height),
+      : FWidth(width),
+        FHeight(height),
+        FStride(width + padding),
+        FPixels(static_cast<std::size_t>(FStride) * static_cast<std::size_t>(height),
                 Argb(0, 0, 0)) {}
 
-  int Width() const { return Width_; }
-  int Height() const { return Height_; }
-  TPixelView View() const { return {Pixels_.data(), Width_, Height_, Stride_}; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  TPixelView View() const { return {FPixels.data(), FWidth, FHeight, FStride}; }
 
   std::uint32_t& At(int x, int y) {
-    return Pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride_) +
+    return FPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(FStride) +
                    static_cast<std::size_t>(x)];
   }
 
   // Copies the part of the rectangle on the screen from the same place on `other`,
   // a screen of the same size.
   void CopyFrom(const TScreen& other, int left, int top, int width, int height) {
-    for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
-      for (int x = std::max(left, 0); x < std::min(left + width, Width_); ++x)
-        At(x, y) = other.Pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride_) +
+    for (int y = std::max(top, 0); y < std::min(top + height, FHeight); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + width, FWidth); ++x)
+        At(x, y) = other.FPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(FStride) +
                                  static_cast<std::size_t>(x)];
   }
 
   // Paints the part of the rectangle (right and bottom exclusive) on the screen.
-  void Fill(int left, int top, int width, int height, std::uint32_t colour) {
-    for (int y = std::max(top, 0); y < std::min(top + height, Height_); ++y)
-      for (int x = std::max(left, 0); x < std::min(left + width, Width_); ++x) At(x, y) = colour;
+  void Fill(int left, int top, int width, int height, std::uint32_t color) {
+    for (int y = std::max(top, 0); y < std::min(top + height, FHeight); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + width, FWidth); ++x) At(x, y) = color;
   }
 
  private:
-  int Width_;
-  int Height_;
-  int Stride_;
-  std::vector<std::uint32_t> Pixels_;
+  int FWidth;
+  int FHeight;
+  int FStride;
+  std::vector<std::uint32_t> FPixels;
 };
 
 // What a board looks like: its tile side, the colour between the tiles, and the
 // colour of each tile by 0-based column and row.
 struct TBoardLook {
   int Side = 31;
-  std::uint32_t Background = Argb(tilegame::BackgroundColour);
-  std::function<std::uint32_t(int, int)> Colour;
+  std::uint32_t Background = Argb(tilegame::BackgroundColor);
+  std::function<std::uint32_t(int, int)> Color;
 };
 
 // Draws a board with its top-left corner at (x, y) as the game does: the 400 x
@@ -94,25 +94,25 @@ inline void PaintBoard(TScreen& screen, int x, int y, const TBoardLook& look) {
   screen.Fill(x, y, CaptureSize, CaptureSize, look.Background);
   for (int row = 0; row < GridSize; ++row)
     for (int column = 0; column < GridSize; ++column)
-      screen.Fill(x + CellCentre(column + 1) - look.Side / 2,
-                  y + CellCentre(row + 1) - look.Side / 2, look.Side, look.Side,
-                  look.Colour(column, row));
+      screen.Fill(x + CellCenter(column + 1) - look.Side / 2,
+                  y + CellCenter(row + 1) - look.Side / 2, look.Side, look.Side,
+                  look.Color(column, row));
 }
 
 // Tiles of the first `colours` palette colours, dealt at random as in a game.
-inline std::function<std::uint32_t(int, int)> DealtColours(int colours, std::uint32_t seed) {
+inline std::function<std::uint32_t(int, int)> DealtColors(int colors, std::uint32_t seed) {
   std::vector<std::uint32_t> dealt;
   TRandom random(seed);
   for (int i = 0; i < GridSize * GridSize; ++i)
     dealt.push_back(
-        Argb(tilegame::TileColours[static_cast<std::size_t>(random.Between(0, colours - 1))]));
+        Argb(tilegame::TileColors[static_cast<std::size_t>(random.Between(0, colors - 1))]));
   return [dealt](int column, int row) {
     return dealt[static_cast<std::size_t>(row * GridSize + column)];
   };
 }
 
-inline std::function<std::uint32_t(int, int)> OneColour(std::uint32_t colour) {
-  return [colour](int, int) { return colour; };
+inline std::function<std::uint32_t(int, int)> OneColor(std::uint32_t color) {
+  return [color](int, int) { return color; };
 }
 
 // Every pixel of its own random colour.
@@ -161,8 +161,8 @@ inline void PaintWindow(TScreen& screen, int left, int top, int width, int heigh
 }
 
 // A desktop icon: a coloured square with a picture on it and a label below.
-inline void PaintIcon(TScreen& screen, int left, int top, int side, std::uint32_t colour) {
-  screen.Fill(left, top, side, side, colour);
+inline void PaintIcon(TScreen& screen, int left, int top, int side, std::uint32_t color) {
+  screen.Fill(left, top, side, side, color);
   screen.Fill(left + side / 4, top + side / 4, side / 2, side / 2, Argb(250, 250, 250));
   screen.Fill(left - 6, top + side + 4, side + 12, 10, Argb(255, 255, 255));
 }

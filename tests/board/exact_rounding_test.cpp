@@ -64,21 +64,21 @@ TEST(ExactRounding, AdditionKeepsFarSmallTermsAsSticky) {
 }
 
 TEST(ExactRounding, RoundToIntegerHalfToEven) {
-  struct Case {
+  struct TCase {
     double Value;
     std::int64_t Expected;
   };
-  const Case cases[] = {{12.5, 12},
-                        {37.5, 38},
-                        {62.5, 62},
-                        {87.5, 88},
-                        {0.5, 0},
-                        {1.5, 2},
-                        {0.49999999999999994, 0},
-                        {100.0, 100},
-                        {99.5, 100},
-                        {-2.5, -2},
-                        {1e-30, 0}};
+  const TCase cases[] = {{12.5, 12},
+                         {37.5, 38},
+                         {62.5, 62},
+                         {87.5, 88},
+                         {0.5, 0},
+                         {1.5, 2},
+                         {0.49999999999999994, 0},
+                         {100.0, 100},
+                         {99.5, 100},
+                         {-2.5, -2},
+                         {1e-30, 0}};
   for (const auto& c : cases) EXPECT_EQ(RoundToInteger(FromDouble(c.Value)), c.Expected) << c.Value;
 }
 

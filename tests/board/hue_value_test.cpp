@@ -10,16 +10,16 @@
 namespace tileplayer {
 namespace {
 
-using HueFunction = int (*)(TColor);
+using THueFunction = int (*)(TColor);
 
-struct Path {
+struct TPath {
   std::string Name;
-  HueFunction Hue;
+  THueFunction Hue;
   void (*HSL)(TColor, double&, double&, double&);
 };
 
-std::vector<Path> AvailablePaths() {
-  std::vector<Path> paths{{"portable", hue_portable::HueValue, hue_portable::ColorToHSL}};
+std::vector<TPath> AvailablePaths() {
+  std::vector<TPath> paths{{"portable", hue_portable::HueValue, hue_portable::ColorToHSL}};
   if constexpr (HaveX87HuePath) paths.push_back({"x87", hue_x87::HueValue, hue_x87::ColorToHSL});
   paths.push_back({"selected", HueValue, ColorToHSL});
   return paths;
@@ -48,13 +48,13 @@ int PlainDoubleHueValue(TColor color) {
   return static_cast<int>(std::nearbyint(H * 100));
 }
 
-struct TellingColour {
+struct TTellingColor {
   const char* Name;
   int Red, Green, Blue;
   int Expected;
 };
 
-const TellingColour kTellingColours[] = {
+const TTellingColor TellingColors[] = {
     {"red", 255, 0, 0, 0},
     {"dark red", 128, 0, 0, 0},
     {"red with a trace of green", 255, 1, 0, 0},
@@ -82,10 +82,10 @@ const TellingColour kTellingColours[] = {
     {"same hue lands above the half", 44, 33, 0, 13},
 };
 
-class HuePathTest : public ::testing::TestWithParam<Path> {};
+class HuePathTest : public ::testing::TestWithParam<TPath> {};
 
-TEST_P(HuePathTest, TellingColoursGiveTheirValues) {
-  for (const auto& c : kTellingColours) {
+TEST_P(HuePathTest, TellingColorsGiveTheirValues) {
+  for (const auto& c : TellingColors) {
     EXPECT_EQ(GetParam().Hue(MakeColor(c.Red, c.Green, c.Blue)), c.Expected) << c.Name;
   }
 }

@@ -23,9 +23,9 @@ using testing::FillBoard;
 using testing::FillBoardWithoutRectangles;
 using testing::TRecordingMessage;
 
-constexpr std::uint8_t kMatch = 200;
+constexpr std::uint8_t Match = 200;
 
-void PlaceCorners(int left, int top, int right, int bottom, std::uint8_t value = kMatch) {
+void PlaceCorners(int left, int top, int right, int bottom, std::uint8_t value = Match) {
   Board(left, top) = value;
   Board(right, top) = value;
   Board(left, bottom) = value;
@@ -35,26 +35,26 @@ void PlaceCorners(int left, int top, int right, int bottom, std::uint8_t value =
 class FindRectangleTest : public ::testing::Test {
  protected:
   void SetUp() override { FillBoardWithoutRectangles(); }
-  TRecordingMessage Message;
-  const TRect Earlier{2, 2, 3, 3};
-  TRect CornerRect = Earlier;
+  TRecordingMessage FMessage;
+  const TRect FEarlier{2, 2, 3, 3};
+  TRect FCornerRect = FEarlier;
 };
 
 TEST_F(FindRectangleTest, UniformBoardGivesTheWholeBoard) {
   FillBoard(33);
-  EXPECT_TRUE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, (TRect{1, 1, 10, 10}));
-  EXPECT_TRUE(Message.Shown.empty());
+  EXPECT_TRUE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, (TRect{1, 1, 10, 10}));
+  EXPECT_TRUE(FMessage.Shown.empty());
 }
 
-struct LoneRectangle {
+struct TLoneRectangle {
   const char* Name;
   TRect Corners;
   bool Found;
 };
 
 // Boards whose only four equal cells are the given corners.
-const LoneRectangle kLoneRectangles[] = {
+const TLoneRectangle LoneRectangles[] = {
     {"two columns, three rows: taller shape", {3, 4, 5, 7}, true},
     {"two columns, one row at the right edge", {8, 1, 10, 2}, true},
     {"one column, one row", {5, 5, 6, 6}, true},
@@ -69,19 +69,19 @@ const LoneRectangle kLoneRectangles[] = {
 };
 
 TEST_F(FindRectangleTest, LoneRectangles) {
-  for (const auto& c : kLoneRectangles) {
+  for (const auto& c : LoneRectangles) {
     FillBoardWithoutRectangles();
     PlaceCorners(c.Corners.Left, c.Corners.Top, c.Corners.Right, c.Corners.Bottom);
-    CornerRect = Earlier;
-    Message.Shown.clear();
-    EXPECT_EQ(FindRectangle(CornerRect, Message), c.Found) << c.Name;
+    FCornerRect = FEarlier;
+    FMessage.Shown.clear();
+    EXPECT_EQ(FindRectangle(FCornerRect, FMessage), c.Found) << c.Name;
     if (c.Found) {
-      EXPECT_EQ(CornerRect, c.Corners) << c.Name;
-      EXPECT_TRUE(Message.Shown.empty()) << c.Name;
+      EXPECT_EQ(FCornerRect, c.Corners) << c.Name;
+      EXPECT_TRUE(FMessage.Shown.empty()) << c.Name;
     } else {
-      EXPECT_EQ(CornerRect, Earlier) << c.Name;
-      ASSERT_EQ(Message.Shown.size(), 1u) << c.Name;
-      EXPECT_EQ(Message.Shown[0], "找不到！");
+      EXPECT_EQ(FCornerRect, FEarlier) << c.Name;
+      ASSERT_EQ(FMessage.Shown.size(), 1u) << c.Name;
+      EXPECT_EQ(FMessage.Shown[0], "找不到！");
     }
   }
 }
@@ -89,43 +89,43 @@ TEST_F(FindRectangleTest, LoneRectangles) {
 TEST_F(FindRectangleTest, LargerSizeWinsOverEarlierPosition) {
   PlaceCorners(1, 1, 2, 2, 210);
   PlaceCorners(3, 3, 6, 6, 220);
-  EXPECT_TRUE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, (TRect{3, 3, 6, 6}));
+  EXPECT_TRUE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, (TRect{3, 3, 6, 6}));
 }
 
 TEST_F(FindRectangleTest, SameSizeUpperRowWinsThenLeftColumn) {
   PlaceCorners(6, 2, 8, 4, 210);
   PlaceCorners(1, 3, 3, 5, 220);
-  EXPECT_TRUE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, (TRect{6, 2, 8, 4}));
+  EXPECT_TRUE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, (TRect{6, 2, 8, 4}));
 
   FillBoardWithoutRectangles();
   PlaceCorners(6, 2, 8, 4, 210);
   PlaceCorners(2, 2, 4, 4, 220);
-  EXPECT_TRUE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, (TRect{2, 2, 4, 4}));
+  EXPECT_TRUE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, (TRect{2, 2, 4, 4}));
 }
 
 TEST_F(FindRectangleTest, WiderShapeBeforeTallerAtOnePosition) {
   PlaceCorners(2, 2, 5, 4);  // three wide, two tall
   PlaceCorners(2, 2, 4, 5);  // two wide, three tall, same top-left
-  EXPECT_TRUE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, (TRect{2, 2, 5, 4}));
+  EXPECT_TRUE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, (TRect{2, 2, 5, 4}));
 }
 
 TEST_F(FindRectangleTest, NoRectangleKeepsCornerRectAndShowsMessageOnce) {
-  EXPECT_FALSE(FindRectangle(CornerRect, Message));
-  EXPECT_EQ(CornerRect, Earlier);
-  ASSERT_EQ(Message.Shown.size(), 1u);
-  EXPECT_EQ(Message.Shown[0], NotFoundText);
+  EXPECT_FALSE(FindRectangle(FCornerRect, FMessage));
+  EXPECT_EQ(FCornerRect, FEarlier);
+  ASSERT_EQ(FMessage.Shown.size(), 1u);
+  EXPECT_EQ(FMessage.Shown[0], NotFoundText);
 }
 
 // The search order written out plainly, to hold the finder against.
 
 // The sizes as (long span, short span), largest first.
-constexpr std::pair<int, int> kSizes[] = {{9, 9}, {9, 8}, {8, 8}, {8, 7}, {7, 7}, {7, 6},
-                                          {6, 6}, {6, 5}, {5, 5}, {5, 4}, {4, 4}, {4, 3},
-                                          {3, 3}, {3, 2}, {2, 2}, {2, 1}, {1, 1}};
+constexpr std::pair<int, int> SpanSizes[] = {{9, 9}, {9, 8}, {8, 8}, {8, 7}, {7, 7}, {7, 6},
+                                             {6, 6}, {6, 5}, {5, 5}, {5, 4}, {4, 4}, {4, 3},
+                                             {3, 3}, {3, 2}, {2, 2}, {2, 1}, {1, 1}};
 
 // Where a rectangle stands in the search: its size, the top row and then the left
 // column of its top-left corner, then wider or square (0) before taller (1).
@@ -135,9 +135,9 @@ std::optional<TOrderKey> OrderKey(const TRect& r) {
   const int width = r.Right - r.Left;
   const int height = r.Bottom - r.Top;
   const std::pair<int, int> spans{std::max(width, height), std::min(width, height)};
-  const auto size = std::find(std::begin(kSizes), std::end(kSizes), spans);
-  if (size == std::end(kSizes)) return std::nullopt;  // not near-square: never taken
-  return TOrderKey{size - std::begin(kSizes), r.Top, r.Left, width < height ? 1 : 0};
+  const auto size = std::find(std::begin(SpanSizes), std::end(SpanSizes), spans);
+  if (size == std::end(SpanSizes)) return std::nullopt;  // not near-square: never taken
+  return TOrderKey{size - std::begin(SpanSizes), r.Top, r.Left, width < height ? 1 : 0};
 }
 
 struct TCandidate {
@@ -177,7 +177,7 @@ std::optional<TRect> ReferenceFind() {
 
 // The order the finder used to search in: shape two only at shape one's positions.
 std::optional<TRect> PreviousFind() {
-  for (const auto& [LongSpan, ShortSpan] : kSizes)
+  for (const auto& [LongSpan, ShortSpan] : SpanSizes)
     for (int I = 1; I <= GridSize - ShortSpan; ++I)
       for (int J = 1; J <= GridSize - LongSpan; ++J) {
         const TRect wide{J, I, J + LongSpan, I + ShortSpan};
@@ -194,30 +194,30 @@ std::optional<TRect> PreviousFind() {
 class TRandomBoards {
  public:
   void Next() {
-    if (Random_() % 2 == 0) {
-      const int colours = 2 + static_cast<int>(Random_() % 60);
-      for (auto& cell : Board.Cells) cell = static_cast<std::uint8_t>(1 + Random_() % colours);
+    if (FRandom() % 2 == 0) {
+      const int colors = 2 + static_cast<int>(FRandom() % 60);
+      for (auto& cell : Board.Cells) cell = static_cast<std::uint8_t>(1 + FRandom() % colors);
       return;
     }
     FillBoardWithoutRectangles();
-    const int rectangles = 1 + static_cast<int>(Random_() % 4);
+    const int rectangles = 1 + static_cast<int>(FRandom() % 4);
     for (int i = 0; i < rectangles; ++i) {
       const auto [left, right] = TwoCells();
       const auto [top, bottom] = TwoCells();
-      PlaceCorners(left, top, right, bottom, static_cast<std::uint8_t>(150 + Random_() % 3));
+      PlaceCorners(left, top, right, bottom, static_cast<std::uint8_t>(150 + FRandom() % 3));
     }
   }
 
  private:
   std::pair<int, int> TwoCells() {
-    const int a = 1 + static_cast<int>(Random_() % (GridSize - 1));
-    const int b = a + 1 + static_cast<int>(Random_() % (GridSize - a));
+    const int a = 1 + static_cast<int>(FRandom() % (GridSize - 1));
+    const int b = a + 1 + static_cast<int>(FRandom() % (GridSize - a));
     return {a, b};
   }
-  std::mt19937 Random_{20240608};
+  std::mt19937 FRandom{20240608};
 };
 
-constexpr int kRandomBoards = 20000;
+constexpr int RandomBoards = 20000;
 
 TEST_F(FindRectangleTest, EveryNearSquareRectangleIsFoundWhereverItLies) {
   for (int left = 1; left <= GridSize; ++left)
@@ -228,35 +228,35 @@ TEST_F(FindRectangleTest, EveryNearSquareRectangleIsFoundWhereverItLies) {
           const bool nearSquare = std::abs((right - left) - (bottom - top)) <= 1;
           FillBoardWithoutRectangles();
           PlaceCorners(left, top, right, bottom);
-          CornerRect = Earlier;
-          EXPECT_EQ(FindRectangle(CornerRect, Message), nearSquare) << CornerRectLine(corners);
-          EXPECT_EQ(CornerRect, nearSquare ? corners : Earlier) << CornerRectLine(corners);
+          FCornerRect = FEarlier;
+          EXPECT_EQ(FindRectangle(FCornerRect, FMessage), nearSquare) << CornerRectLine(corners);
+          EXPECT_EQ(FCornerRect, nearSquare ? corners : FEarlier) << CornerRectLine(corners);
         }
 }
 
 TEST_F(FindRectangleTest, RandomBoardsGiveTheFirstMatchInSearchOrder) {
   TRandomBoards boards;
   int found = 0;
-  for (int i = 0; i < kRandomBoards; ++i) {
+  for (int i = 0; i < RandomBoards; ++i) {
     boards.Next();
     const auto expected = ReferenceFind();
-    CornerRect = Earlier;
-    Message.Shown.clear();
-    ASSERT_EQ(FindRectangle(CornerRect, Message), expected.has_value()) << "board " << i;
-    ASSERT_EQ(CornerRect, expected.value_or(Earlier)) << "board " << i;
-    ASSERT_EQ(Message.Shown.size(), expected ? 0u : 1u) << "board " << i;
+    FCornerRect = FEarlier;
+    FMessage.Shown.clear();
+    ASSERT_EQ(FindRectangle(FCornerRect, FMessage), expected.has_value()) << "board " << i;
+    ASSERT_EQ(FCornerRect, expected.value_or(FEarlier)) << "board " << i;
+    ASSERT_EQ(FMessage.Shown.size(), expected ? 0u : 1u) << "board " << i;
     found += expected.has_value();
   }
   // Both outcomes must be common, or the boards prove little.
-  EXPECT_GT(found, kRandomBoards / 4);
-  EXPECT_LT(found, kRandomBoards * 3 / 4);
+  EXPECT_GT(found, RandomBoards / 4);
+  EXPECT_LT(found, RandomBoards * 3 / 4);
 }
 
 TEST_F(FindRectangleTest, PreviousFindsStandWhereNothingEarlierMatches) {
   TRandomBoards boards;
   int kept = 0;
   int overtaken = 0;
-  for (int i = 0; i < kRandomBoards; ++i) {
+  for (int i = 0; i < RandomBoards; ++i) {
     boards.Next();
     const auto previous = PreviousFind();
     if (!previous) continue;
@@ -264,17 +264,17 @@ TEST_F(FindRectangleTest, PreviousFindsStandWhereNothingEarlierMatches) {
     const bool earlierMatch = std::any_of(
         Candidates().begin(), Candidates().end(),
         [&](const TCandidate& c) { return c.Key < previousKey && CornersMatch(c.Corners); });
-    ASSERT_TRUE(FindRectangle(CornerRect, Message)) << "board " << i;
+    ASSERT_TRUE(FindRectangle(FCornerRect, FMessage)) << "board " << i;
     if (earlierMatch) {
       ++overtaken;
-      ASSERT_LT(*OrderKey(CornerRect), previousKey) << "board " << i;
+      ASSERT_LT(*OrderKey(FCornerRect), previousKey) << "board " << i;
     } else {
       ++kept;
-      ASSERT_EQ(CornerRect, *previous) << "board " << i;
+      ASSERT_EQ(FCornerRect, *previous) << "board " << i;
     }
   }
-  EXPECT_TRUE(Message.Shown.empty());
-  EXPECT_GT(kept, kRandomBoards / 10);
+  EXPECT_TRUE(FMessage.Shown.empty());
+  EXPECT_GT(kept, RandomBoards / 10);
   EXPECT_GT(overtaken, 0);
 }
 

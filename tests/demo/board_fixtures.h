@@ -22,25 +22,25 @@ inline TTileBoard UniqueBoard() {
 }
 
 // Returns `board` with the four corners of `rect` set to `colour`.
-inline TTileBoard WithCorners(TTileBoard board, const TTileRect& rect, int colour = Marked) {
-  board.Set({rect.Left, rect.Top}, colour);
-  board.Set({rect.Right, rect.Top}, colour);
-  board.Set({rect.Left, rect.Bottom}, colour);
-  board.Set({rect.Right, rect.Bottom}, colour);
+inline TTileBoard WithCorners(TTileBoard board, const TTileRect& rect, int color = Marked) {
+  board.Set({rect.Left, rect.Top}, color);
+  board.Set({rect.Right, rect.Top}, color);
+  board.Set({rect.Left, rect.Bottom}, color);
+  board.Set({rect.Right, rect.Bottom}, color);
   return board;
 }
 
 // Every rectangle of one colour on `board`, or only those whose sides, in tile
 // steps, differ by at most one.
-inline std::vector<TTileRect> OneColourRectangles(const TTileBoard& board, bool nearSquareOnly) {
+inline std::vector<TTileRect> OneColorRectangles(const TTileBoard& board, bool nearSquareOnly) {
   std::vector<TTileRect> found;
   for (int left = 1; left <= BoardTiles; ++left)
     for (int right = left + 1; right <= BoardTiles; ++right)
       for (int top = 1; top <= BoardTiles; ++top)
         for (int bottom = top + 1; bottom <= BoardTiles; ++bottom) {
-          const int colour = board.At({left, top});
-          if (board.At({right, top}) != colour || board.At({left, bottom}) != colour ||
-              board.At({right, bottom}) != colour)
+          const int color = board.At({left, top});
+          if (board.At({right, top}) != color || board.At({left, bottom}) != color ||
+              board.At({right, bottom}) != color)
             continue;
           if (nearSquareOnly && std::abs((right - left) - (bottom - top)) > 1) continue;
           found.push_back({left, top, right, bottom});

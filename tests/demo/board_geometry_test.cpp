@@ -6,11 +6,11 @@
 namespace tilegame {
 namespace {
 
-TEST(BoardGeometry, CentresLieWhereReadersLookForThem) {
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(TileCentre(k + 1), 19 + 39 * k);
+TEST(BoardGeometry, CentersLieWhereReadersLookForThem) {
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(TileCenter(k + 1), 19 + 39 * k);
 }
 
-TEST(BoardGeometry, EveryCentreIsOnItsOwnTile) {
+TEST(BoardGeometry, EveryCenterIsOnItsOwnTile) {
   for (int row = 1; row <= BoardTiles; ++row)
     for (int column = 1; column <= BoardTiles; ++column) {
       const auto tile = TileAt(19 + 39 * (column - 1), 19 + 39 * (row - 1));

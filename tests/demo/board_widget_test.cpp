@@ -22,33 +22,33 @@ using namespace tilegame::testing;
 
 QRgb ToQRgb(TRgb rgb) { return qRgb(rgb.Red, rgb.Green, rgb.Blue); }
 
-QPoint CentreOf(TTile tile) { return {TileCentre(tile.Column), TileCentre(tile.Row)}; }
+QPoint CenterOf(TTile tile) { return {TileCenter(tile.Column), TileCenter(tile.Row)}; }
 
 class BoardWidgetTest : public ::testing::Test {
  protected:
   void Start(const TGameSettings& settings) {
-    Widget = std::make_unique<TBoardWidget>(settings, Events);
-    Widget->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Widget.get()));
+    FWidget = std::make_unique<TBoardWidget>(settings, FEvents);
+    FWidget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWidget.get()));
   }
 
-  QImage Grab() const { return Widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage Grab() const { return FWidget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-  void Click(QPoint at) { QTest::mouseClick(Widget->windowHandle(), Qt::LeftButton, {}, at); }
+  void Click(QPoint at) { QTest::mouseClick(FWidget->windowHandle(), Qt::LeftButton, {}, at); }
 
   void ClickCorners(const TTileRect& rect) {
-    Click(CentreOf({rect.Left, rect.Top}));
-    Click(CentreOf({rect.Right, rect.Top}));
-    Click(CentreOf({rect.Left, rect.Bottom}));
-    Click(CentreOf({rect.Right, rect.Bottom}));
+    Click(CenterOf({rect.Left, rect.Top}));
+    Click(CenterOf({rect.Right, rect.Top}));
+    Click(CenterOf({rect.Left, rect.Bottom}));
+    Click(CenterOf({rect.Right, rect.Bottom}));
   }
 
   // The lines written since the last call.
   std::vector<std::string> TakeLines() {
     std::vector<std::string> lines;
-    std::istringstream in(Events.str());
+    std::istringstream in(FEvents.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    Events.str({});
+    FEvents.str({});
     return lines;
   }
 
@@ -60,37 +60,37 @@ class BoardWidgetTest : public ::testing::Test {
     return word == "click" ? column + " " + row : "not a click: " + line;
   }
 
-  void ExpectCentresShowTheBoard(const QImage& image) {
+  void ExpectCentersShowTheBoard(const QImage& image) {
     for (int row = 1; row <= BoardTiles; ++row)
       for (int column = 1; column <= BoardTiles; ++column) {
-        const QRgb colour =
-            ToQRgb(TileColours[static_cast<std::size_t>(Widget->Game().Board().At({column, row}))]);
-        EXPECT_EQ(image.pixel(CentreOf({column, row})), colour) << column << "," << row;
+        const QRgb color =
+            ToQRgb(TileColors[static_cast<std::size_t>(FWidget->Game().Board().At({column, row}))]);
+        EXPECT_EQ(image.pixel(CenterOf({column, row})), color) << column << "," << row;
       }
   }
 
-  std::ostringstream Events;  // outlives the widget, which writes to it
-  std::unique_ptr<TBoardWidget> Widget;
+  std::ostringstream FEvents;  // outlives the widget, which writes to it
+  std::unique_ptr<TBoardWidget> FWidget;
 };
 
 TEST_F(BoardWidgetTest, IsAFixedBoardWithEveryTileExactlyWhereItBelongs) {
-  for (const int colours : {3, 8}) {
-    Start({9, colours, 8});
-    EXPECT_EQ(Widget->size(), QSize(400, 400));
-    EXPECT_EQ(Widget->minimumSize(), Widget->maximumSize());
+  for (const int colors : {3, 8}) {
+    Start({9, colors, 8});
+    EXPECT_EQ(FWidget->size(), QSize(400, 400));
+    EXPECT_EQ(FWidget->minimumSize(), FWidget->maximumSize());
     const QImage image = Grab();
     ASSERT_EQ(image.size(), QSize(400, 400));
-    ExpectCentresShowTheBoard(image);
+    ExpectCentersShowTheBoard(image);
 
     // Each tile is 31 pixels from 4 + 39k, with background on both sides.
-    const QRgb background = ToQRgb(BackgroundColour);
+    const QRgb background = ToQRgb(BackgroundColor);
     for (int n = 1; n <= BoardTiles; ++n) {
       const TTile tile{n, BoardTiles + 1 - n};
-      const QRgb colour = image.pixel(CentreOf(tile));
+      const QRgb color = image.pixel(CenterOf(tile));
       const int left = 4 + 39 * (tile.Column - 1);
       const int top = 4 + 39 * (tile.Row - 1);
-      EXPECT_EQ(image.pixel(left, top), colour) << n;
-      EXPECT_EQ(image.pixel(left + 30, top + 30), colour) << n;
+      EXPECT_EQ(image.pixel(left, top), color) << n;
+      EXPECT_EQ(image.pixel(left + 30, top + 30), color) << n;
       EXPECT_EQ(image.pixel(left - 1, top + 15), background) << n;
       EXPECT_EQ(image.pixel(left + 31, top + 15), background) << n;
       EXPECT_EQ(image.pixel(left + 15, top - 1), background) << n;
@@ -101,9 +101,9 @@ TEST_F(BoardWidgetTest, IsAFixedBoardWithEveryTileExactlyWhereItBelongs) {
 
 TEST_F(BoardWidgetTest, PressNamesTheBoardPixelTheTileAndTheEventTime) {
   Start({9, 5, 8});
-  QTest::mousePress(Widget->windowHandle(), Qt::LeftButton, {}, QPoint(370, 58));
+  QTest::mousePress(FWidget->windowHandle(), Qt::LeftButton, {}, QPoint(370, 58));
   const std::string time = std::to_string(QTest::lastMouseTimestamp);
-  QTest::mouseRelease(Widget->windowHandle(), Qt::LeftButton, {}, QPoint(370, 58));
+  QTest::mouseRelease(FWidget->windowHandle(), Qt::LeftButton, {}, QPoint(370, 58));
   EXPECT_EQ(TakeLines(), std::vector<std::string>{"click 370 58 10 2 " + time});
 }
 
@@ -123,23 +123,23 @@ TEST_F(BoardWidgetTest, ClicksFindTheirTilesAndGapsFindNone) {
 
 TEST_F(BoardWidgetTest, OnlyTheLeftButtonClicks) {
   Start({9, 5, 8});
-  QTest::mouseClick(Widget->windowHandle(), Qt::RightButton, {}, QPoint(19, 19));
-  QTest::mouseClick(Widget->windowHandle(), Qt::MiddleButton, {}, QPoint(19, 19));
+  QTest::mouseClick(FWidget->windowHandle(), Qt::RightButton, {}, QPoint(19, 19));
+  QTest::mouseClick(FWidget->windowHandle(), Qt::MiddleButton, {}, QPoint(19, 19));
   EXPECT_TRUE(TakeLines().empty());
 }
 
 TEST_F(BoardWidgetTest, DoubleClickIsTwoClicks) {
   Start({9, 5, 8});
-  QTest::mouseDClick(Widget->windowHandle(), Qt::LeftButton, {}, QPoint(58, 58));
+  QTest::mouseDClick(FWidget->windowHandle(), Qt::LeftButton, {}, QPoint(58, 58));
   const std::vector<std::string> lines = TakeLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(TileOfClickLine(lines[0]), "2 2");
   EXPECT_EQ(TileOfClickLine(lines[1]), "2 2");
 }
 
-TEST_F(BoardWidgetTest, GoodMoveIsReportedAndItsNewColoursShown) {
+TEST_F(BoardWidgetTest, GoodMoveIsReportedAndItsNewColorsShown) {
   Start({21, 5, 8});
-  const TTileRect rect = OneColourRectangles(Widget->Game().Board(), true).front();
+  const TTileRect rect = OneColorRectangles(FWidget->Game().Board(), true).front();
   ClickCorners(rect);
   const std::vector<std::string> lines = TakeLines();
   ASSERT_EQ(lines.size(), 5u);
@@ -148,8 +148,8 @@ TEST_F(BoardWidgetTest, GoodMoveIsReportedAndItsNewColoursShown) {
             std::to_string(rect.Right) + " " + std::to_string(rect.Bottom));
   EXPECT_EQ(lines[4], "move ok " + std::to_string(rect.Left) + " " + std::to_string(rect.Top) +
                           " " + std::to_string(rect.Right) + " " + std::to_string(rect.Bottom));
-  EXPECT_EQ(Widget->Game().GoodMoves(), 1);
-  ExpectCentresShowTheBoard(Grab());
+  EXPECT_EQ(FWidget->Game().GoodMoves(), 1);
+  ExpectCentersShowTheBoard(Grab());
 }
 
 TEST_F(BoardWidgetTest, FourClicksBetweenTilesFailAMove) {
@@ -160,40 +160,40 @@ TEST_F(BoardWidgetTest, FourClicksBetweenTilesFailAMove) {
   EXPECT_EQ(lines[4], "move failed");
 }
 
-TEST_F(BoardWidgetTest, GameOverTurnsEveryCentreGreyAndWritesTheScoreBetweenThem) {
+TEST_F(BoardWidgetTest, GameOverTurnsEveryCenterGrayAndWritesTheScoreBetweenThem) {
   Start({21, 5, 1});
   for (int i = 0; i < 4; ++i) Click({0, 0});
-  ClickCorners(OneColourRectangles(Widget->Game().Board(), false).front());
+  ClickCorners(OneColorRectangles(FWidget->Game().Board(), false).front());
   const std::vector<std::string> lines = TakeLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), "game over good 1 failed 1");
   EXPECT_EQ(lines[lines.size() - 2].rfind("move ok ", 0), 0u);
 
   const QImage image = Grab();
-  const QRgb grey = ToQRgb(GameOverGrey);
+  const QRgb gray = ToQRgb(GameOverGray);
   // The words sit between the rows of centres, so whole rows through them stay
   // grey, and with them every centre.
   for (int k = 1; k <= BoardTiles; ++k)
     for (int x = 0; x < BoardSide; ++x)
-      ASSERT_EQ(image.pixel(x, TileCentre(k)), grey) << x << "," << TileCentre(k);
+      ASSERT_EQ(image.pixel(x, TileCenter(k)), gray) << x << "," << TileCenter(k);
   int written = 0;
   for (int y = 0; y < BoardSide; ++y)
-    for (int x = 0; x < BoardSide; ++x) written += image.pixel(x, y) != grey;
+    for (int x = 0; x < BoardSide; ++x) written += image.pixel(x, y) != gray;
   EXPECT_GT(written, 100) << "no words on the end screen";
 }
 
 TEST_F(BoardWidgetTest, ClicksAfterGameOverAreReportedButChangeNothing) {
   Start({21, 5, 1});
-  ClickCorners(OneColourRectangles(Widget->Game().Board(), false).front());
+  ClickCorners(OneColorRectangles(FWidget->Game().Board(), false).front());
   TakeLines();
   const QImage before = Grab();
-  for (int i = 0; i < 8; ++i) Click(CentreOf({1 + i, 1}));
+  for (int i = 0; i < 8; ++i) Click(CenterOf({1 + i, 1}));
   const std::vector<std::string> lines = TakeLines();
   ASSERT_EQ(lines.size(), 8u);
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("click ", 0), 0u) << line;
   EXPECT_EQ(Grab(), before);
-  EXPECT_EQ(Widget->Game().GoodMoves(), 1);
-  EXPECT_EQ(Widget->Game().FailedMoves(), 0);
+  EXPECT_EQ(FWidget->Game().GoodMoves(), 1);
+  EXPECT_EQ(FWidget->Game().FailedMoves(), 0);
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 
 TParsedOptions Parse(std::vector<std::string> arguments) { return ParseGameOptions(arguments); }
 
-TEST(GameOptions, DefaultsToARandomEightMoveFiveColourGameAnywhere) {
+TEST(GameOptions, DefaultsToARandomEightMoveFiveColorGameAnywhere) {
   const auto options = std::get<TGameOptions>(Parse({}));
   EXPECT_FALSE(options.Seed.has_value());
   EXPECT_EQ(options.Moves, 8);
-  EXPECT_EQ(options.Colours, 5);
+  EXPECT_EQ(options.Colors, 5);
   EXPECT_FALSE(options.At.has_value());
 }
 
@@ -27,7 +27,7 @@ TEST(GameOptions, ReadsEveryOptionInBothSpellings) {
     const auto options = std::get<TGameOptions>(Parse(arguments));
     EXPECT_EQ(options.Seed, 4294967295u);
     EXPECT_EQ(options.Moves, 3);
-    EXPECT_EQ(options.Colours, 8);
+    EXPECT_EQ(options.Colors, 8);
     EXPECT_EQ(options.At, (TScreenPoint{100, 25}));
   }
 }
@@ -37,7 +37,7 @@ TEST(GameOptions, AcceptsTheEndsOfEachRange) {
       Parse({"--seed", "0", "--moves", "1", "--colours", "3", "--at", "0,0"}));
   EXPECT_EQ(low.Seed, 0u);
   EXPECT_EQ(low.Moves, 1);
-  EXPECT_EQ(low.Colours, 3);
+  EXPECT_EQ(low.Colors, 3);
   EXPECT_EQ(low.At, (TScreenPoint{0, 0}));
 }
 

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMoveCase{"ThreeColumns", {TL, TR, BL, TTile{5, 5}}, false}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
-TEST(MoveJudge, FourTilesOfOneColourInALineAreNoRectangle) {
+TEST(MoveJudge, FourTilesOfOneColorInALineAreNoRectangle) {
   const TTileBoard board = UniqueBoard();
   TTileBoard row = board;
   TTileBoard column = board;

@@ -18,29 +18,29 @@ int HueOf(TRgb rgb) {
   return tileplayer::HueValue(tileplayer::MakeColor(rgb.Red, rgb.Green, rgb.Blue));
 }
 
-TEST(Palette, EveryTileColourReadsAsItsOwnNonZeroHue) {
+TEST(Palette, EveryTileColorReadsAsItsOwnNonZeroHue) {
   std::set<int> hues;
-  for (const TRgb& colour : TileColours) {
-    const int hue = HueOf(colour);
-    EXPECT_NE(hue, 0) << colour.Red << "," << colour.Green << "," << colour.Blue;
+  for (const TRgb& color : TileColors) {
+    const int hue = HueOf(color);
+    EXPECT_NE(hue, 0) << color.Red << "," << color.Green << "," << color.Blue;
     hues.insert(hue);
   }
-  EXPECT_EQ(hues.size(), TileColours.size());
+  EXPECT_EQ(hues.size(), TileColors.size());
 }
 
 TEST(Palette, HuesAreFarEnoughApartToSurviveAShadeOfDifference) {
   // The hue scale wraps: 100 lies next to 0.
-  for (std::size_t a = 0; a < TileColours.size(); ++a)
-    for (std::size_t b = a + 1; b < TileColours.size(); ++b) {
-      const int apart = std::abs(HueOf(TileColours[a]) - HueOf(TileColours[b]));
+  for (std::size_t a = 0; a < TileColors.size(); ++a)
+    for (std::size_t b = a + 1; b < TileColors.size(); ++b) {
+      const int apart = std::abs(HueOf(TileColors[a]) - HueOf(TileColors[b]));
       EXPECT_GE(std::min(apart, 100 - apart), 5) << "colours " << a << " and " << b;
     }
 }
 
-TEST(Palette, GameOverGreyReadsAsHueZero) {
-  EXPECT_EQ(GameOverGrey.Red, GameOverGrey.Green);
-  EXPECT_EQ(GameOverGrey.Green, GameOverGrey.Blue);
-  EXPECT_EQ(HueOf(GameOverGrey), 0);
+TEST(Palette, GameOverGrayReadsAsHueZero) {
+  EXPECT_EQ(GameOverGray.Red, GameOverGray.Green);
+  EXPECT_EQ(GameOverGray.Green, GameOverGray.Blue);
+  EXPECT_EQ(HueOf(GameOverGray), 0);
 }
 
 // A colour as a screen of fewer bits keeps it, read back as the player reads
@@ -71,14 +71,14 @@ TEST(Palette, OnScreensOf16And15BitsTheTilesKeepTheirHuesApartAndTheEndReadsZero
   for (const TShallowScreen& screen : {TShallowScreen{"5-6-5", 0xF800, 0x07E0, 0x001F},
                                        TShallowScreen{"5-5-5", 0x7C00, 0x03E0, 0x001F}}) {
     SCOPED_TRACE(screen.Name);
-    for (std::size_t a = 0; a < TileColours.size(); ++a) {
-      EXPECT_NE(screen.HueOf(TileColours[a]), 0) << "colour " << a;
-      for (std::size_t b = a + 1; b < TileColours.size(); ++b) {
-        const int apart = std::abs(screen.HueOf(TileColours[a]) - screen.HueOf(TileColours[b]));
+    for (std::size_t a = 0; a < TileColors.size(); ++a) {
+      EXPECT_NE(screen.HueOf(TileColors[a]), 0) << "colour " << a;
+      for (std::size_t b = a + 1; b < TileColors.size(); ++b) {
+        const int apart = std::abs(screen.HueOf(TileColors[a]) - screen.HueOf(TileColors[b]));
         EXPECT_GE(std::min(apart, 100 - apart), 5) << "colours " << a << " and " << b;
       }
     }
-    EXPECT_EQ(screen.HueOf(GameOverGrey), 0);
+    EXPECT_EQ(screen.HueOf(GameOverGray), 0);
   }
 }
 

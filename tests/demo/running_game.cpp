@@ -15,26 +15,26 @@ constexpr int LineWaitMs = 30000;
 TRunningGame::TRunningGame(const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  Process_.setProcessEnvironment(environment);
-  Process_.start(QStringLiteral(TILEGAME_PATH), arguments);
-  Process_.waitForStarted();
+  FProcess.setProcessEnvironment(environment);
+  FProcess.start(QStringLiteral(TILEGAME_PATH), arguments);
+  FProcess.waitForStarted();
 }
 
 TRunningGame::~TRunningGame() {
-  Process_.terminate();
-  if (!Process_.waitForFinished(LineWaitMs)) Process_.kill();
-  Process_.waitForFinished();
+  FProcess.terminate();
+  if (!FProcess.waitForFinished(LineWaitMs)) FProcess.kill();
+  FProcess.waitForFinished();
 }
 
 std::string TRunningGame::NextLine() {
   const QDeadlineTimer deadline(LineWaitMs);
-  while (!Process_.canReadLine()) {
-    if (Process_.state() != QProcess::Running) return {};
-    if (!Process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return {};
+  while (!FProcess.canReadLine()) {
+    if (FProcess.state() != QProcess::Running) return {};
+    if (!FProcess.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return {};
   }
-  return Process_.readLine().trimmed().toStdString();
+  return FProcess.readLine().trimmed().toStdString();
 }
 
-std::string TRunningGame::Errors() { return Process_.readAllStandardError().toStdString(); }
+std::string TRunningGame::Errors() { return FProcess.readAllStandardError().toStdString(); }
 
 }  // namespace tilegame::testing

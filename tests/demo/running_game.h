@@ -24,7 +24,7 @@ class TRunningGame {
   std::string Errors();
 
  private:
-  QProcess Process_;
+  QProcess FProcess;
 };
 
 }  // namespace tilegame::testing

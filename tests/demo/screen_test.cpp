@@ -20,30 +20,30 @@ using namespace tilegame::testing;
 QRgb ToQRgb(TRgb rgb) { return qRgb(rgb.Red, rgb.Green, rgb.Blue); }
 
 // The index of `pixel` among the tile colours, or -1.
-int TileColourIndex(QRgb pixel) {
-  for (std::size_t i = 0; i < TileColours.size(); ++i)
-    if (ToQRgb(TileColours[i]) == pixel) return static_cast<int>(i);
+int TileColorIndex(QRgb pixel) {
+  for (std::size_t i = 0; i < TileColors.size(); ++i)
+    if (ToQRgb(TileColors[i]) == pixel) return static_cast<int>(i);
   return -1;
 }
 
-bool AllCentresAreTiles(const QImage& board) {
+bool AllCentersAreTiles(const QImage& board) {
   for (int row = 1; row <= BoardTiles; ++row)
     for (int column = 1; column <= BoardTiles; ++column)
-      if (TileColourIndex(board.pixel(TileCentre(column), TileCentre(row))) < 0) return false;
+      if (TileColorIndex(board.pixel(TileCenter(column), TileCenter(row))) < 0) return false;
   return true;
 }
 
-bool AllCentresAreGrey(const QImage& board) {
+bool AllCentersAreGray(const QImage& board) {
   for (int row = 1; row <= BoardTiles; ++row)
     for (int column = 1; column <= BoardTiles; ++column)
-      if (board.pixel(TileCentre(column), TileCentre(row)) != ToQRgb(GameOverGrey)) return false;
+      if (board.pixel(TileCenter(column), TileCenter(row)) != ToQRgb(GameOverGray)) return false;
   return true;
 }
 
 // The four tiles of one colour that a player would click, read off the screen.
 std::optional<TTileRect> RectangleOnScreen(const QImage& board) {
   const auto at = [&board](int column, int row) {
-    return board.pixel(TileCentre(column), TileCentre(row));
+    return board.pixel(TileCenter(column), TileCenter(row));
   };
   for (int left = 1; left < BoardTiles; ++left)
     for (int right = left + 1; right <= BoardTiles; ++right)
@@ -75,40 +75,40 @@ std::optional<TClick> ParseClick(const std::string& line) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Screen.IsUsable()) GTEST_SKIP() << "needs a 24-bit X display in DISPLAY";
+    if (!FScreen.IsUsable()) GTEST_SKIP() << "needs a 24-bit X display in DISPLAY";
   }
 
   // Starts a game and waits for it to say where its board is.
   void Start(const QStringList& arguments) {
-    Game.emplace(arguments);
-    const std::string line = Game->NextLine();
+    FGame.emplace(arguments);
+    const std::string line = FGame->NextLine();
     int x = -1, y = -1;
     std::istringstream in(line);
     std::string board, at;
     ASSERT_TRUE(in >> board >> at >> x >> y && board == "board" && at == "at")
-        << "first line: '" << line << "', errors: " << Game->Errors();
-    Origin = QPoint(x, y);
+        << "first line: '" << line << "', errors: " << FGame->Errors();
+    FOrigin = QPoint(x, y);
   }
 
-  QRect BoardArea() const { return QRect(Origin, QSize(BoardSide, BoardSide)); }
+  QRect BoardArea() const { return QRect(FOrigin, QSize(BoardSide, BoardSide)); }
 
   QPoint OnScreen(TTile tile) const {
-    return Origin + QPoint(TileCentre(tile.Column), TileCentre(tile.Row));
+    return FOrigin + QPoint(TileCenter(tile.Column), TileCenter(tile.Row));
   }
 
   // Every tile of the board on screen: a tile colour from its first pixel to its
   // 31st, on the dark background around it.
   void ExpectExactTilesAt(const QImage& board) {
-    const QRgb background = ToQRgb(BackgroundColour);
+    const QRgb background = ToQRgb(BackgroundColor);
     EXPECT_EQ(board.pixel(0, 0), background);
     for (int row = 1; row <= BoardTiles; ++row)
       for (int column = 1; column <= BoardTiles; ++column) {
         const int left = 4 + 39 * (column - 1);
         const int top = 4 + 39 * (row - 1);
-        const QRgb colour = board.pixel(left + 15, top + 15);
-        EXPECT_GE(TileColourIndex(colour), 0) << column << "," << row;
-        EXPECT_EQ(board.pixel(left, top), colour) << column << "," << row;
-        EXPECT_EQ(board.pixel(left + 30, top + 30), colour) << column << "," << row;
+        const QRgb color = board.pixel(left + 15, top + 15);
+        EXPECT_GE(TileColorIndex(color), 0) << column << "," << row;
+        EXPECT_EQ(board.pixel(left, top), color) << column << "," << row;
+        EXPECT_EQ(board.pixel(left + 30, top + 30), color) << column << "," << row;
         EXPECT_EQ(board.pixel(left - 1, top - 1), background) << column << "," << row;
         EXPECT_EQ(board.pixel(left + 31, top + 31), background) << column << "," << row;
       }
@@ -118,8 +118,8 @@ class ScreenTest : public ::testing::Test {
   // waits for the last one's line: a window manager may hold the pointer from a
   // press until it has decided about focus, and moves made meanwhile get lost.
   std::optional<TClick> ClickAndRead(QPoint at) {
-    Screen.Click(at);
-    const std::string line = Game->NextLine();
+    FScreen.Click(at);
+    const std::string line = FGame->NextLine();
     const std::optional<TClick> click = ParseClick(line);
     EXPECT_TRUE(click.has_value()) << "'" << line << "' for a press at " << at.x() << "," << at.y();
     return click;
@@ -132,17 +132,17 @@ class ScreenTest : public ::testing::Test {
                                TTile{rect.Left, rect.Bottom}, TTile{rect.Right, rect.Bottom}}) {
       const std::optional<TClick> click = ClickAndRead(OnScreen(corner));
       ASSERT_TRUE(click.has_value());
-      EXPECT_EQ(click->X, TileCentre(corner.Column));
-      EXPECT_EQ(click->Y, TileCentre(corner.Row));
+      EXPECT_EQ(click->X, TileCenter(corner.Column));
+      EXPECT_EQ(click->Y, TileCenter(corner.Row));
       EXPECT_EQ(click->Tile, std::to_string(corner.Column) + " " + std::to_string(corner.Row));
       EXPECT_GE(click->Time, lastTime) << "X server times run backwards";
       lastTime = click->Time;
     }
   }
 
-  TXScreen Screen;
-  std::optional<TRunningGame> Game;
-  QPoint Origin;
+  TXScreen FScreen;
+  std::optional<TRunningGame> FGame;
+  QPoint FOrigin;
 };
 
 TEST_F(ScreenTest, BoardLandsExactlyWhereAsked) {
@@ -150,33 +150,33 @@ TEST_F(ScreenTest, BoardLandsExactlyWhereAsked) {
     SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
     Start({"--seed", "3", "--colours", "8", "--at",
            QString::number(at.x()) + "," + QString::number(at.y())});
-    EXPECT_EQ(Origin, at) << Game->Errors();
-    ExpectExactTilesAt(Screen.GrabWhen(BoardArea(), AllCentresAreTiles));
-    Game.reset();
+    EXPECT_EQ(FOrigin, at) << FGame->Errors();
+    ExpectExactTilesAt(FScreen.GrabWhen(BoardArea(), AllCentersAreTiles));
+    FGame.reset();
   }
 }
 
 TEST_F(ScreenTest, BoardPlacedByTheWindowManagerSaysWhereItIs) {
   Start({"--seed", "3"});
-  ExpectExactTilesAt(Screen.GrabWhen(BoardArea(), AllCentresAreTiles));
+  ExpectExactTilesAt(FScreen.GrabWhen(BoardArea(), AllCentersAreTiles));
 }
 
 TEST_F(ScreenTest, RealClicksPlayAGoodMove) {
   Start({"--seed", "5", "--at", "50,60"});
-  const QImage board = Screen.GrabWhen(BoardArea(), AllCentresAreTiles);
+  const QImage board = FScreen.GrabWhen(BoardArea(), AllCentersAreTiles);
   const std::optional<TTileRect> rect = RectangleOnScreen(board);
   ASSERT_TRUE(rect.has_value());
   ClickCorners(*rect);
-  EXPECT_EQ(Game->NextLine(), "move ok " + std::to_string(rect->Left) + " " +
-                                  std::to_string(rect->Top) + " " + std::to_string(rect->Right) +
-                                  " " + std::to_string(rect->Bottom));
+  EXPECT_EQ(FGame->NextLine(), "move ok " + std::to_string(rect->Left) + " " +
+                                   std::to_string(rect->Top) + " " + std::to_string(rect->Right) +
+                                   " " + std::to_string(rect->Bottom));
 }
 
 TEST_F(ScreenTest, QuickSecondPressOnOneTileIsOneMoreClick) {
   Start({"--seed", "5", "--at", "50,60"});
-  Screen.GrabWhen(BoardArea(), AllCentresAreTiles);
+  FScreen.GrabWhen(BoardArea(), AllCentersAreTiles);
   const QPoint tile = OnScreen({4, 7});
-  const QPoint gap = Origin + QPoint(TileCentre(4) + 18, TileCentre(7));
+  const QPoint gap = FOrigin + QPoint(TileCenter(4) + 18, TileCenter(7));
   // The second press follows the first within Qt's double-click time.
   const std::vector<std::pair<QPoint, std::string>> presses{
       {tile, "4 7"}, {tile, "4 7"}, {gap, "- -"}, {gap, "- -"}};
@@ -185,23 +185,23 @@ TEST_F(ScreenTest, QuickSecondPressOnOneTileIsOneMoreClick) {
     ASSERT_TRUE(click.has_value());
     EXPECT_EQ(click->Tile, expected);
   }
-  EXPECT_EQ(Game->NextLine(), "move failed");
+  EXPECT_EQ(FGame->NextLine(), "move failed");
 }
 
-TEST_F(ScreenTest, GameOverGreysEveryCentreOnScreenAndLaterClicksChangeNothing) {
+TEST_F(ScreenTest, GameOverGraysEveryCenterOnScreenAndLaterClicksChangeNothing) {
   Start({"--seed", "8", "--moves", "1", "--at", "40,30"});
-  const QImage board = Screen.GrabWhen(BoardArea(), AllCentresAreTiles);
+  const QImage board = FScreen.GrabWhen(BoardArea(), AllCentersAreTiles);
   const std::optional<TTileRect> rect = RectangleOnScreen(board);
   ASSERT_TRUE(rect.has_value());
   ClickCorners(*rect);
-  EXPECT_EQ(Game->NextLine().rfind("move ok ", 0), 0u);
-  EXPECT_EQ(Game->NextLine(), "game over good 1 failed 0");
-  EXPECT_TRUE(AllCentresAreGrey(Screen.GrabWhen(BoardArea(), AllCentresAreGrey)));
+  EXPECT_EQ(FGame->NextLine().rfind("move ok ", 0), 0u);
+  EXPECT_EQ(FGame->NextLine(), "game over good 1 failed 0");
+  EXPECT_TRUE(AllCentersAreGray(FScreen.GrabWhen(BoardArea(), AllCentersAreGray)));
 
   // A fifth click marks the end of what the four could have written.
   ClickCorners(*rect);
   ClickAndRead(OnScreen({1, 1}));
-  EXPECT_TRUE(AllCentresAreGrey(Screen.Grab(BoardArea())));
+  EXPECT_TRUE(AllCentersAreGray(FScreen.Grab(BoardArea())));
 }
 
 }  // namespace

@@ -41,13 +41,13 @@ TEST(NearSquare, EmptyOfRectanglesIsNotPlayable) {
   EXPECT_FALSE(HasNearSquareRectangle(UniqueBoard()));
 }
 
-TEST(NearSquare, ThreeCornersOfOneColourAreNotARectangle) {
+TEST(NearSquare, ThreeCornersOfOneColorAreNotARectangle) {
   TTileBoard board = WithCorners(UniqueBoard(), {2, 2, 4, 4});
   board.Set({4, 4}, Marked + 1);
   EXPECT_FALSE(HasNearSquareRectangle(board));
 }
 
-TEST(NearSquare, CornersOfTwoColoursAreNotARectangle) {
+TEST(NearSquare, CornersOfTwoColorsAreNotARectangle) {
   // Each pair on its own side: the rows match, the columns do not.
   TTileBoard board = WithCorners(UniqueBoard(), {2, 2, 4, 4});
   board.Set({2, 4}, Marked + 1);

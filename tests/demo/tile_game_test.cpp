@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board_fixtures.h"
-#include "colour_dealer.h"
+#include "color_dealer.h"
 #include "tile_game.h"
 
 namespace tilegame {
@@ -39,7 +39,7 @@ std::string ChangedBesidesCorners(const TTileBoard& before, const TTileBoard& af
 
 // A rectangle a player might see: any one of the board's, picked by `pick`.
 TTileRect SomeRectangle(const TTileBoard& board, std::size_t pick) {
-  const std::vector<TTileRect> all = OneColourRectangles(board, false);
+  const std::vector<TTileRect> all = OneColorRectangles(board, false);
   EXPECT_FALSE(all.empty());
   return all.empty() ? TTileRect{} : all[pick % all.size()];
 }
@@ -123,53 +123,53 @@ TEST(TileGame, SameSeedPlaysTheSameGame) {
   EXPECT_NE(TTileGame({42, 6, 8}).Board(), TTileGame({43, 6, 8}).Board());
 }
 
-TEST(TileGame, DealsFromExactlyTheFirstKColours) {
-  for (int colours = 3; colours <= 8; ++colours)
+TEST(TileGame, DealsFromExactlyTheFirstKColors) {
+  for (int colors = 3; colors <= 8; ++colors)
     for (std::uint32_t seed = 0; seed < 20; ++seed) {
-      const TTileGame game({seed, colours, 8});
-      std::vector<int> seen(static_cast<std::size_t>(colours));
+      const TTileGame game({seed, colors, 8});
+      std::vector<int> seen(static_cast<std::size_t>(colors));
       for (int row = 1; row <= BoardTiles; ++row)
         for (int column = 1; column <= BoardTiles; ++column) {
-          const int colour = game.Board().At({column, row});
-          ASSERT_GE(colour, 0);
-          ASSERT_LT(colour, colours) << "seed " << seed;
-          ++seen[static_cast<std::size_t>(colour)];
+          const int color = game.Board().At({column, row});
+          ASSERT_GE(color, 0);
+          ASSERT_LT(color, colors) << "seed " << seed;
+          ++seen[static_cast<std::size_t>(color)];
         }
-      for (int count : seen) EXPECT_GT(count, 0) << colours << " colours, seed " << seed;
+      for (int count : seen) EXPECT_GT(count, 0) << colors << " colours, seed " << seed;
     }
 }
 
 TEST(TileGame, EveryBoardShownHoldsANearSquareRectangle) {
   for (std::uint32_t seed = 0; seed < 300; ++seed) {
-    const int colours = 3 + static_cast<int>(seed % 6);
-    TTileGame game({seed, colours, 1000});
+    const int colors = 3 + static_cast<int>(seed % 6);
+    TTileGame game({seed, colors, 1000});
     for (std::size_t move = 0; move < 25; ++move) {
-      ASSERT_FALSE(OneColourRectangles(game.Board(), true).empty())
-          << "seed " << seed << ", " << colours << " colours, after " << move << " moves";
+      ASSERT_FALSE(OneColorRectangles(game.Board(), true).empty())
+          << "seed " << seed << ", " << colors << " colours, after " << move << " moves";
       ASSERT_EQ(ClickCorners(game, SomeRectangle(game.Board(), move * 7 + seed)).Move, TMove::Good);
     }
   }
 }
 
-TEST(ColourDealer, RefillDrawsOnlyTheCornersWhenTheyCanMakeARectangle) {
+TEST(ColorDealer, RefillDrawsOnlyTheCornersWhenTheyCanMakeARectangle) {
   // No other tile can ever match a drawn colour, so only the corners all
   // drawn alike make the board playable again.
   const TTileBoard before = UniqueBoard();
   const TTileRect rect{3, 3, 4, 4};
   TTileBoard board = before;
-  TColourDealer dealer(1, 3);
+  TColorDealer dealer(1, 3);
   RefillCorners(board, rect, dealer);
   EXPECT_TRUE(HasNearSquareRectangle(board));
   EXPECT_EQ(ChangedBesidesCorners(before, board, rect), "");
   EXPECT_LT(board.At({3, 3}), 3);
 }
 
-TEST(ColourDealer, RefillDealsAnewWhenTheCornersCannotMakeARectangle) {
+TEST(ColorDealer, RefillDealsAnewWhenTheCornersCannotMakeARectangle) {
   // A long thin rectangle is never near-square, whatever its corners draw.
   TTileBoard board = UniqueBoard();
-  TColourDealer dealer(1, 8);
+  TColorDealer dealer(1, 8);
   RefillCorners(board, {1, 5, 10, 6}, dealer);
-  EXPECT_FALSE(OneColourRectangles(board, true).empty());
+  EXPECT_FALSE(OneColorRectangles(board, true).empty());
   for (int row = 1; row <= BoardTiles; ++row)
     for (int column = 1; column <= BoardTiles; ++column) EXPECT_LT(board.At({column, row}), 8);
 }

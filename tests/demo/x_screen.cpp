@@ -11,21 +11,21 @@ namespace tilegame::testing {
 
 TXScreen::TXScreen() {
   try {
-    Canvas_ = std::make_unique<tileplayer::TDesktopCanvas>();
-    Mouse_ = std::make_unique<tileplayer::TXTestMouse>();
+    FCanvas = std::make_unique<tileplayer::TDesktopCanvas>();
+    FMouse = std::make_unique<tileplayer::TXTestMouse>();
   } catch (const tileplayer::TDesktopError&) {
-    Canvas_.reset();
-    Mouse_.reset();
+    FCanvas.reset();
+    FMouse.reset();
   }
 }
 
 TXScreen::~TXScreen() = default;
 
-bool TXScreen::IsUsable() const { return Canvas_ && Mouse_ && Canvas_->Depth() == 24; }
+bool TXScreen::IsUsable() const { return FCanvas && FMouse && FCanvas->Depth() == 24; }
 
 QImage TXScreen::Grab(const QRect& area) const {
   QImage picture(area.size(), QImage::Format_RGB32);
-  Canvas_->CopyRect(
+  FCanvas->CopyRect(
       {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
       reinterpret_cast<std::uint32_t*>(picture.bits()),
       static_cast<int>(picture.bytesPerLine() / 4));
@@ -42,6 +42,6 @@ QImage TXScreen::GrabWhen(const QRect& area, const std::function<bool(const QIma
   return picture;
 }
 
-void TXScreen::Click(QPoint at) const { Mouse_->ClickAt(at.x(), at.y()); }
+void TXScreen::Click(QPoint at) const { FMouse->ClickAt(at.x(), at.y()); }
 
 }  // namespace tilegame::testing

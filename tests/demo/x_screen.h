@@ -39,8 +39,8 @@ class TXScreen {
   void Click(QPoint at) const;
 
  private:
-  std::unique_ptr<tileplayer::TDesktopCanvas> Canvas_;
-  std::unique_ptr<tileplayer::TXTestMouse> Mouse_;
+  std::unique_ptr<tileplayer::TDesktopCanvas> FCanvas;
+  std::unique_ptr<tileplayer::TXTestMouse> FMouse;
 };
 
 }  // namespace tilegame::testing

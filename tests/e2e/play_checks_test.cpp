@@ -55,7 +55,7 @@ TTranscript MovesPlayed(const std::vector<TTileRect>& moves) {
 TTranscript FullPlay(const std::vector<TTileRect>& moves) {
   TTranscript t = MovesPlayed(moves);
   t.Game.push_back("game over good " + std::to_string(moves.size()) + " failed 0");
-  for (int row = 0; row < GridSize; ++row) t.Player.push_back(GreyRowLine);
+  for (int row = 0; row < GridSize; ++row) t.Player.push_back(GrayRowLine);
   return t;
 }
 

@@ -29,11 +29,11 @@ class TPaintedScreen final : public TScreenSource {
   void PaintBoard(int x, int y) {
     for (int column = 1; column <= GridSize; ++column)
       for (int row = 1; row <= GridSize; ++row) {
-        const std::uint32_t colour = ArgbFromColor(ColourWithHueValue((column - 1) * 10 + row));
+        const std::uint32_t color = ArgbFromColor(ColorWithHueValue((column - 1) * 10 + row));
         for (int dy = -15; dy <= 15; ++dy)
           for (int dx = -15; dx <= 15; ++dx)
-            FPixels[std::size_t(y + CellCentre(row) + dy) * FWidth + x + CellCentre(column) + dx] =
-                colour;
+            FPixels[std::size_t(y + CellCenter(row) + dy) * FWidth + x + CellCenter(column) + dx] =
+                color;
       }
   }
 
@@ -81,7 +81,7 @@ class TFakeFindHost final : public TFindHost, public TLog {
   std::vector<std::string> LogLines;
   std::vector<TPoint> Requests;
 
-  void Minimise() override {
+  void Minimize() override {
     FEvents.push_back("minimise");
     Shown = false;
   }
@@ -125,24 +125,24 @@ class TFakeFindHost final : public TFindHost, public TLog {
 
 class BoardFinderTest : public ::testing::Test {
  protected:
-  TBoardLocation Find() { return Finder.Find(Host, Screen, Clock); }
+  TBoardLocation Find() { return FFinder.Find(FHost, FScreen, FClock); }
 
-  TEvents Events;
-  TPaintedScreen Screen{1000, 700, Events};
-  TFakeFindHost Host{Events};
-  TFakeClock Clock{Events};
-  TBoardFinder Finder;
+  TEvents FEvents;
+  TPaintedScreen FScreen{1000, 700, FEvents};
+  TFakeFindHost FHost{FEvents};
+  TFakeClock FClock{FEvents};
+  TBoardFinder FFinder;
 };
 
 TEST_F(BoardFinderTest, AskedForTheBoardsCornerBeforeTheWindowComesBack) {
-  Screen.PaintBoard(333, 217);
+  FScreen.PaintBoard(333, 217);
   EXPECT_EQ(Find(), (TBoardLocation{TLocateStatus::Found, 333, 217}));
-  EXPECT_EQ(Events[0], "minimise");
-  EXPECT_EQ(Events[1], "sleep 500");
-  EXPECT_EQ(Events[2], "capture 1000x700");
-  EXPECT_EQ(Events[3], "request 333 217");
-  EXPECT_EQ(Events[4], "come back");
-  EXPECT_EQ(Host.LogLines, std::vector<std::string>{"board at 333 217"});
+  EXPECT_EQ(FEvents[0], "minimise");
+  EXPECT_EQ(FEvents[1], "sleep 500");
+  EXPECT_EQ(FEvents[2], "capture 1000x700");
+  EXPECT_EQ(FEvents[3], "request 333 217");
+  EXPECT_EQ(FEvents[4], "come back");
+  EXPECT_EQ(FHost.LogLines, std::vector<std::string>{"board at 333 217"});
 }
 
 TEST_F(BoardFinderTest, CorrectsWhatTheWindowManagerMakesOfTheRequestOrSaysWhereItKeptIt) {
@@ -217,17 +217,17 @@ TEST_F(BoardFinderTest, NoBoardOrTwoBoardsMoveNothing) {
 }
 
 TEST_F(BoardFinderTest, ACloseDuringTheWaitEndsTheFindBeforeTheScreenIsRead) {
-  Screen.PaintBoard(333, 217);
-  Clock.DuringSleep = [this](int) { Host.Closed = true; };
+  FScreen.PaintBoard(333, 217);
+  FClock.DuringSleep = [this](int) { FHost.Closed = true; };
   EXPECT_EQ(Find().Status, TLocateStatus::None);
-  EXPECT_EQ(Events, (TEvents{"minimise", "sleep 500"}));
-  EXPECT_TRUE(Host.LogLines.empty());
+  EXPECT_EQ(FEvents, (TEvents{"minimise", "sleep 500"}));
+  EXPECT_TRUE(FHost.LogLines.empty());
 }
 
 TEST_F(BoardFinderTest, AScreenSmallerThanABoardHoldsNone) {
-  TPaintedScreen small(399, 700, Events);
-  EXPECT_EQ(Finder.Find(Host, small, Clock).Status, TLocateStatus::None);
-  EXPECT_EQ(Host.LogLines, std::vector<std::string>{"no board found"});
+  TPaintedScreen small(399, 700, FEvents);
+  EXPECT_EQ(FFinder.Find(FHost, small, FClock).Status, TLocateStatus::None);
+  EXPECT_EQ(FHost.LogLines, std::vector<std::string>{"no board found"});
 }
 
 }  // namespace

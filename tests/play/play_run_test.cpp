@@ -10,21 +10,21 @@ namespace {
 
 using namespace tileplayer::testing;
 
-const TColor kBlue = MakeColor(0, 0, 255);
+const TColor Blue = MakeColor(0, 0, 255);
 // Where the user's pointer rests after pressing Go.
-const TPoint kGo{1000, 150};
+const TPoint GoPoint{1000, 150};
 
 class PlayRunTest : public ::testing::Test {
  protected:
   void SetUp() override { Board = TBoard{}; }
-  void Run() { PlayRun(Host, Screen, Mouse, Clock, Shared); }
+  void Run() { PlayRun(FHost, FScreen, FMouse, FClock, FShared); }
 
   // The events from the first capture on, with the ten board rows of each pass
   // folded into one "rows" entry.
   TEvents PassEvents() const {
     TEvents folded;
-    auto it = std::find(Events.begin(), Events.end(), "capture");
-    for (; it != Events.end(); ++it) {
+    auto it = std::find(FEvents.begin(), FEvents.end(), "capture");
+    for (; it != FEvents.end(); ++it) {
       // Board rows begin with a blank, after the "log " prefix.
       if (it->rfind("log  ", 0) == 0) {
         if (folded.empty() || folded.back() != "rows") folded.push_back("rows");
@@ -35,67 +35,68 @@ class PlayRunTest : public ::testing::Test {
     return folded;
   }
 
-  TEvents Events;
-  TFakeHost Host{Events};
-  TFakeScreen Screen{Events};
-  TFakeMouse Mouse{Events};
-  TFakeClock Clock{Events};
-  TRunShared Shared;
+  TEvents FEvents;
+  TFakeHost FHost{FEvents};
+  TFakeScreen FScreen{FEvents};
+  TFakeMouse FMouse{FEvents};
+  TFakeClock FClock{FEvents};
+  TRunShared FShared;
 };
 
-TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGrey) {
-  Host.Origin = {104, 230};
-  Screen.Boards = {Uniform(kBlue)};
+TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGray) {
+  FHost.Origin = {104, 230};
+  FScreen.Boards = {Uniform(Blue)};
   Run();
-  const TEvents start(Events.begin(), Events.begin() + 3);
+  const TEvents start(FEvents.begin(), FEvents.begin() + 3);
   EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen"}));
   EXPECT_EQ(PassEvents(),
             (TEvents{"capture", "rows", "log 1 1 10 10", "click 123 249", "sleep 200",
                      "click 474 249", "sleep 200", "click 123 600", "sleep 200", "click 474 600",
                      "sleep 2500", "messages", "capture", "rows", "run ended"}));
-  ASSERT_EQ(Host.LogLines.size(), 21u);
-  EXPECT_EQ(Host.LogLines[0], " 67 67 67 67 67 67 67 67 67 67");
-  EXPECT_EQ(Host.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
+  ASSERT_EQ(FHost.LogLines.size(), 21u);
+  EXPECT_EQ(FHost.LogLines[0], " 67 67 67 67 67 67 67 67 67 67");
+  EXPECT_EQ(FHost.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
 }
 
 TEST_F(PlayRunTest, WithoutAWindowManagerTheHiddenWindowGetsTheSameWait) {
-  Host.WindowManagerMinimises = false;
-  Screen.Boards = {Uniform(kBlue)};
+  FHost.WindowManagerMinimizes = false;
+  FScreen.Boards = {Uniform(Blue)};
   Run();
-  const TEvents start(Events.begin(), Events.begin() + 5);
+  const TEvents start(FEvents.begin(), FEvents.begin() + 5);
   EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "hidden", "sleep 500", "capture"}));
 }
 
 TEST_F(PlayRunTest, CaptureRectFollowsThePictureAreaOnTheScreen) {
   // A window whose outer corner is at (100, 200) under a frame of 4 and 30.
-  Host.Origin = {100 + 4, 200 + 30};
-  Screen.Boards = {Uniform(kBlue)};
+  FHost.Origin = {100 + 4, 200 + 30};
+  FScreen.Boards = {Uniform(Blue)};
   Run();
-  ASSERT_FALSE(Screen.Copied.empty());
-  EXPECT_EQ(Screen.Copied[0], (TRect{104, 230, 504, 630}));
-  EXPECT_EQ(CellScreenPoint(Screen.Copied[0], 1, 1), (TPoint{123, 249}));
-  EXPECT_EQ(CellScreenPoint(Screen.Copied[0], 10, 10), (TPoint{474, 600}));
+  ASSERT_FALSE(FScreen.Copied.empty());
+  EXPECT_EQ(FScreen.Copied[0], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(CellScreenPoint(FScreen.Copied[0], 1, 1), (TPoint{123, 249}));
+  EXPECT_EQ(CellScreenPoint(FScreen.Copied[0], 10, 10), (TPoint{474, 600}));
 }
 
-TEST_F(PlayRunTest, GreyAtTheFirstPassEndsWithTenLinesAndNoClick) {
-  Screen.Boards = {Uniform(MakeColor(200, 200, 200))};
+TEST_F(PlayRunTest, GrayAtTheFirstPassEndsWithTenLinesAndNoClick) {
+  FScreen.Boards = {Uniform(MakeColor(200, 200, 200))};
   Run();
-  EXPECT_EQ(Host.LogLines.size(), 10u);
-  EXPECT_TRUE(Mouse.Clicks.empty());
+  EXPECT_EQ(FHost.LogLines.size(), 10u);
+  EXPECT_TRUE(FMouse.Clicks.empty());
   EXPECT_EQ(PassEvents(), (TEvents{"capture", "rows", "run ended"}));
 }
 
 TEST_F(PlayRunTest, NoRectangleAfterAFindClicksTheSameFourCellsAgain) {
-  Screen.Boards = {Uniform(kBlue), NoRectangle()};
+  FScreen.Boards = {Uniform(Blue), NoRectangle()};
   Run();
-  ASSERT_EQ(Mouse.Clicks.size(), 8u);
-  EXPECT_TRUE(std::equal(Mouse.Clicks.begin(), Mouse.Clicks.begin() + 4, Mouse.Clicks.begin() + 4));
-  EXPECT_EQ(Host.Messages, (std::vector<std::string>{"找不到！"}));
-  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), "1 1 10 10"), 2);
+  ASSERT_EQ(FMouse.Clicks.size(), 8u);
+  EXPECT_TRUE(
+      std::equal(FMouse.Clicks.begin(), FMouse.Clicks.begin() + 4, FMouse.Clicks.begin() + 4));
+  EXPECT_EQ(FHost.Messages, (std::vector<std::string>{"找不到！"}));
+  EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), "1 1 10 10"), 2);
 }
 
 TEST_F(PlayRunTest, NoRectangleAtTheFirstPassWaitsWithoutClicking) {
-  Screen.Boards = {NoRectangle(), Uniform(kBlue)};
+  FScreen.Boards = {NoRectangle(), Uniform(Blue)};
   Run();
   EXPECT_EQ(
       PassEvents(),
@@ -106,188 +107,189 @@ TEST_F(PlayRunTest, NoRectangleAtTheFirstPassWaitsWithoutClicking) {
 }
 
 TEST_F(PlayRunTest, ClosingTheWindowEndsTheRunBeforeAnotherClick) {
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(kBlue)};
-  Host.DuringMessages = [this] { Host.Closed = true; };
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(Blue)};
+  FHost.DuringMessages = [this] { FHost.Closed = true; };
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 4u);
-  EXPECT_EQ(Screen.Copied.size(), 1u);
-  EXPECT_EQ(Events.back(), "run ended");
+  EXPECT_EQ(FMouse.Clicks.size(), 4u);
+  EXPECT_EQ(FScreen.Copied.size(), 1u);
+  EXPECT_EQ(FEvents.back(), "run ended");
 }
 
 TEST_F(PlayRunTest, ClosingDuringTheMessageStopsBeforeClicking) {
-  Screen.Boards = {Uniform(kBlue), NoRectangle()};
-  Host.CloseDuringMessage = true;
+  FScreen.Boards = {Uniform(Blue), NoRectangle()};
+  FHost.CloseDuringMessage = true;
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 4u);
-  EXPECT_EQ(Host.Messages.size(), 1u);
+  EXPECT_EQ(FMouse.Clicks.size(), 4u);
+  EXPECT_EQ(FHost.Messages.size(), 1u);
 }
 
 TEST_F(PlayRunTest, PointerMovedByTheUserEndsTheRun) {
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(kBlue)};
-  Host.DuringMessages = [this] { Mouse.UserMovesTo({700, 700}); };
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(Blue)};
+  FHost.DuringMessages = [this] { FMouse.UserMovesTo({700, 700}); };
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 4u);
-  EXPECT_EQ(Screen.Copied.size(), 1u);
-  EXPECT_EQ(Host.LogLines.back(), PointerMovedText);
+  EXPECT_EQ(FMouse.Clicks.size(), 4u);
+  EXPECT_EQ(FScreen.Copied.size(), 1u);
+  EXPECT_EQ(FHost.LogLines.back(), PointerMovedText);
 }
 
 TEST_F(PlayRunTest, PointerWhereGoWasPressedIsWhereTheFirstClickLooksForIt) {
-  Mouse.UserMovesTo(kGo);
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue)};
+  FMouse.UserMovesTo(GoPoint);
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue)};
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 8u);
-  EXPECT_EQ(Host.LogLines.back(), " 0 0 0 0 0 0 0 0 0 0");
+  EXPECT_EQ(FMouse.Clicks.size(), 8u);
+  EXPECT_EQ(FHost.LogLines.back(), " 0 0 0 0 0 0 0 0 0 0");
 }
 
 TEST_F(PlayRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
   // The waits of a move on a uniform board: 1 after minimising, 2 to 4 after
   // the first three clicks, 5 after the last.
-  struct Case {
+  struct TCase {
     int MovedInWait;
     std::size_t Clicks;
   };
-  for (const Case c : {Case{2, 1}, Case{3, 2}, Case{4, 3}, Case{5, 4}}) {
-    Events.clear();
-    Mouse.Clicks.clear();
-    Screen.Copied.clear();
-    Host.LogLines.clear();
-    Screen.Boards = {Uniform(kBlue), Uniform(kBlue)};
-    TFakeClock clock(Events);
+  for (const TCase c : {TCase{2, 1}, TCase{3, 2}, TCase{4, 3}, TCase{5, 4}}) {
+    FEvents.clear();
+    FMouse.Clicks.clear();
+    FScreen.Copied.clear();
+    FHost.LogLines.clear();
+    FScreen.Boards = {Uniform(Blue), Uniform(Blue)};
+    TFakeClock clock(FEvents);
     clock.DuringSleep = [&](int wait) {
-      if (wait == c.MovedInWait) Mouse.UserMovesTo({700, 700});
+      if (wait == c.MovedInWait) FMouse.UserMovesTo({700, 700});
     };
-    PlayRun(Host, Screen, Mouse, clock, Shared);
-    EXPECT_EQ(Mouse.Clicks.size(), c.Clicks) << "moved in wait " << c.MovedInWait;
-    EXPECT_EQ(Screen.Copied.size(), 1u) << "moved in wait " << c.MovedInWait;
-    ASSERT_GE(Events.size(), 3u);
-    EXPECT_EQ(Events[Events.size() - 2], std::string("log ") + PointerMovedText);
-    EXPECT_EQ(Events.back(), "run ended");
+    PlayRun(FHost, FScreen, FMouse, clock, FShared);
+    EXPECT_EQ(FMouse.Clicks.size(), c.Clicks) << "moved in wait " << c.MovedInWait;
+    EXPECT_EQ(FScreen.Copied.size(), 1u) << "moved in wait " << c.MovedInWait;
+    ASSERT_GE(FEvents.size(), 3u);
+    EXPECT_EQ(FEvents[FEvents.size() - 2], std::string("log ") + PointerMovedText);
+    EXPECT_EQ(FEvents.back(), "run ended");
   }
 }
 
 TEST_F(PlayRunTest, EachRunStartsWithNoRememberedClick) {
-  Screen.Boards = {Uniform(kBlue), Uniform(MakeColor(200, 200, 200)), Uniform(kBlue)};
+  FScreen.Boards = {Uniform(Blue), Uniform(MakeColor(200, 200, 200)), Uniform(Blue)};
   Run();
-  ASSERT_EQ(Mouse.Clicks.size(), 4u);
+  ASSERT_EQ(FMouse.Clicks.size(), 4u);
   // The user brings the window back and presses Go again.
-  Mouse.UserMovesTo(kGo);
+  FMouse.UserMovesTo(GoPoint);
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 8u);
-  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), PointerMovedText), 0);
+  EXPECT_EQ(FMouse.Clicks.size(), 8u);
+  EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PointerMovedText), 0);
 }
 
 TEST_F(PlayRunTest, ClosingTheNotFoundBoxWithTheMouseIsNoStop) {
   // The box comes up between two moves; the user clicks its OK button.
-  Screen.Boards = {Uniform(kBlue), NoRectangle(), Uniform(kBlue)};
-  Host.DuringMessage = [this] { Mouse.UserMovesTo({960, 560}); };
+  FScreen.Boards = {Uniform(Blue), NoRectangle(), Uniform(Blue)};
+  FHost.DuringMessage = [this] { FMouse.UserMovesTo({960, 560}); };
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 12u);
-  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), PointerMovedText), 0);
+  EXPECT_EQ(FMouse.Clicks.size(), 12u);
+  EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PointerMovedText), 0);
 }
 
 TEST_F(PlayRunTest, PointerMovedBeforeTheBoxStillStopsTheRun) {
   // Taken back during the wait after a move, the mouse stops the run before the
   // next capture, so no box can come up and wipe the move out.
-  Screen.Boards = {Uniform(kBlue), NoRectangle()};
-  Host.DuringMessages = [this] { Mouse.UserMovesTo({700, 700}); };
+  FScreen.Boards = {Uniform(Blue), NoRectangle()};
+  FHost.DuringMessages = [this] { FMouse.UserMovesTo({700, 700}); };
   Run();
-  EXPECT_TRUE(Host.Messages.empty());
-  EXPECT_EQ(Host.LogLines.back(), PointerMovedText);
+  EXPECT_TRUE(FHost.Messages.empty());
+  EXPECT_EQ(FHost.LogLines.back(), PointerMovedText);
 }
 
 TEST_F(PlayRunTest, CloseDuringAWaitEndsTheRunBeforeAnotherClick) {
   // Wait 1 follows minimising; 2 to 4 follow the first three clicks; 5 the last.
-  struct Case {
+  struct TCase {
     int ClosedInWait;
     std::size_t Clicks;
     std::size_t Captures;
   };
-  for (const Case c : {Case{1, 0, 0}, Case{2, 1, 1}, Case{3, 2, 1}, Case{4, 3, 1}, Case{5, 4, 1}}) {
-    Events.clear();
-    Mouse.Clicks.clear();
-    Screen.Copied.clear();
-    Host.Closed = false;
-    Screen.Boards = {Uniform(kBlue), Uniform(kBlue)};
-    TFakeClock clock(Events);
+  for (const TCase c :
+       {TCase{1, 0, 0}, TCase{2, 1, 1}, TCase{3, 2, 1}, TCase{4, 3, 1}, TCase{5, 4, 1}}) {
+    FEvents.clear();
+    FMouse.Clicks.clear();
+    FScreen.Copied.clear();
+    FHost.Closed = false;
+    FScreen.Boards = {Uniform(Blue), Uniform(Blue)};
+    TFakeClock clock(FEvents);
     clock.DuringSleep = [&](int wait) {
-      if (wait == c.ClosedInWait) Host.Closed = true;
+      if (wait == c.ClosedInWait) FHost.Closed = true;
     };
-    PlayRun(Host, Screen, Mouse, clock, Shared);
-    EXPECT_EQ(Mouse.Clicks.size(), c.Clicks) << "closed in wait " << c.ClosedInWait;
-    EXPECT_EQ(Screen.Copied.size(), c.Captures) << "closed in wait " << c.ClosedInWait;
-    EXPECT_EQ(Events.back(), "run ended");
+    PlayRun(FHost, FScreen, FMouse, clock, FShared);
+    EXPECT_EQ(FMouse.Clicks.size(), c.Clicks) << "closed in wait " << c.ClosedInWait;
+    EXPECT_EQ(FScreen.Copied.size(), c.Captures) << "closed in wait " << c.ClosedInWait;
+    EXPECT_EQ(FEvents.back(), "run ended");
   }
 }
 
 TEST_F(PlayRunTest, CloseWhileTheHiddenWindowGetsItsWaitCapturesNothing) {
-  Host.WindowManagerMinimises = false;
-  Screen.Boards = {Uniform(kBlue)};
-  Clock.DuringSleep = [this](int wait) {
-    if (wait == 2) Host.Closed = true;
+  FHost.WindowManagerMinimizes = false;
+  FScreen.Boards = {Uniform(Blue)};
+  FClock.DuringSleep = [this](int wait) {
+    if (wait == 2) FHost.Closed = true;
   };
   Run();
-  EXPECT_EQ(Events, (TEvents{"minimise", "sleep 500", "hidden", "sleep 500", "run ended"}));
+  EXPECT_EQ(FEvents, (TEvents{"minimise", "sleep 500", "hidden", "sleep 500", "run ended"}));
 }
 
 TEST_F(PlayRunTest, NestedRunPlaysToItsOwnEndThenTheOuterGoesOn) {
   // The outer run's first round of events delivers a click on Go.
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue)};
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue)};
   bool started = false;
-  Host.DuringMessages = [&] {
+  FHost.DuringMessages = [&] {
     if (started) return;
     started = true;
-    Host.Origin = {0, 0};
+    FHost.Origin = {0, 0};
     Run();
   };
-  Host.Origin = {104, 230};
+  FHost.Origin = {104, 230};
   Run();
-  ASSERT_EQ(Screen.Copied.size(), 4u);
-  EXPECT_EQ(Screen.Copied[1], (TRect{0, 0, 400, 400}));  // the nested run's own square
-  EXPECT_EQ(Screen.Copied[3], (TRect{104, 230, 504, 630}));
-  EXPECT_EQ(std::count(Events.begin(), Events.end(), "nested run ended"), 1);
-  EXPECT_EQ(Events.back(), "run ended");
-  EXPECT_EQ(Shared.Depth, 0);
+  ASSERT_EQ(FScreen.Copied.size(), 4u);
+  EXPECT_EQ(FScreen.Copied[1], (TRect{0, 0, 400, 400}));  // the nested run's own square
+  EXPECT_EQ(FScreen.Copied[3], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(std::count(FEvents.begin(), FEvents.end(), "nested run ended"), 1);
+  EXPECT_EQ(FEvents.back(), "run ended");
+  EXPECT_EQ(FShared.Depth, 0);
 }
 
 TEST_F(PlayRunTest, NestedRunStartedWithAClickOnGoPlaysAndTheOuterGoesOnClicking) {
   // Outer pass, nested pass, nested grey pass, outer pass, outer grey pass.
-  const TColor grey = MakeColor(200, 200, 200);
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(grey), Uniform(kBlue)};
+  const TColor gray = MakeColor(200, 200, 200);
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(gray), Uniform(Blue)};
   bool started = false;
-  Host.DuringMessages = [&] {
+  FHost.DuringMessages = [&] {
     if (started) return;
     started = true;
-    Mouse.UserMovesTo(kGo);
+    FMouse.UserMovesTo(GoPoint);
     Run();
   };
   Run();
-  EXPECT_EQ(Mouse.Clicks.size(), 12u);
-  EXPECT_EQ(Screen.Copied.size(), 5u);
-  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), PointerMovedText), 0);
-  EXPECT_EQ(Events.back(), "run ended");
+  EXPECT_EQ(FMouse.Clicks.size(), 12u);
+  EXPECT_EQ(FScreen.Copied.size(), 5u);
+  EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PointerMovedText), 0);
+  EXPECT_EQ(FEvents.back(), "run ended");
 }
 
 TEST_F(PlayRunTest, NestedRunStoppedByTheMouseStopsTheOuterToo) {
-  Screen.Boards = {Uniform(kBlue), Uniform(kBlue), Uniform(kBlue)};
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(Blue)};
   bool started = false;
-  Host.DuringMessages = [&] {
+  FHost.DuringMessages = [&] {
     if (started) return;
     started = true;
-    Mouse.UserMovesTo(kGo);
+    FMouse.UserMovesTo(GoPoint);
     // The user takes the mouse back during the nested run's first move.
-    Clock.DuringSleep = [this](int wait) {
-      if (wait == 7) Mouse.UserMovesTo({700, 700});
+    FClock.DuringSleep = [this](int wait) {
+      if (wait == 7) FMouse.UserMovesTo({700, 700});
     };
     Run();
   };
   Run();
   // Four clicks of the outer run, one of the nested run, then nothing; the one
   // stop line stands for both.
-  EXPECT_EQ(Mouse.Clicks.size(), 5u);
-  EXPECT_EQ(Screen.Copied.size(), 2u);
-  EXPECT_EQ(std::count(Host.LogLines.begin(), Host.LogLines.end(), PointerMovedText), 1);
-  EXPECT_EQ(Events.back(), "run ended");
-  EXPECT_EQ(Shared.Depth, 0);
+  EXPECT_EQ(FMouse.Clicks.size(), 5u);
+  EXPECT_EQ(FScreen.Copied.size(), 2u);
+  EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PointerMovedText), 1);
+  EXPECT_EQ(FEvents.back(), "run ended");
+  EXPECT_EQ(FShared.Depth, 0);
 }
 
 TEST_F(PlayRunTest, ScreenErrorEndsTheRunAndStillRestoresTheWindow) {
@@ -298,30 +300,30 @@ TEST_F(PlayRunTest, ScreenErrorEndsTheRunAndStillRestoresTheWindow) {
     std::uint32_t CapturedPixel(int, int) const override { return 0; }
     void CopyCaptured(std::uint32_t*, int) const override {}
   } failing;
-  EXPECT_THROW(PlayRun(Host, failing, Mouse, Clock, Shared), std::runtime_error);
-  EXPECT_EQ(Events.back(), "run ended");
-  EXPECT_EQ(Shared.Depth, 0);
+  EXPECT_THROW(PlayRun(FHost, failing, FMouse, FClock, FShared), std::runtime_error);
+  EXPECT_EQ(FEvents.back(), "run ended");
+  EXPECT_EQ(FShared.Depth, 0);
 }
 
-TEST_F(PlayRunTest, APassConvertsOnlyTheHundredCellCentres) {
-  Screen.Boards = {Uniform(kBlue)};
+TEST_F(PlayRunTest, APassConvertsOnlyTheHundredCellCenters) {
+  FScreen.Boards = {Uniform(Blue)};
   Run();
-  ASSERT_EQ(Screen.Copied.size(), 2u);
+  ASSERT_EQ(FScreen.Copied.size(), 2u);
   // The last pass's reads: each cell centre once, nothing else, and the whole
   // capture never, as the window is away while a run goes on.
   std::vector<TPoint> expected;
   for (int row = 1; row <= GridSize; ++row)
     for (int column = 1; column <= GridSize; ++column)
-      expected.push_back({CellCentre(column), CellCentre(row)});
-  EXPECT_EQ(Screen.PixelsRead, expected);
-  EXPECT_EQ(Screen.WholeCopies, 0);
+      expected.push_back({CellCenter(column), CellCenter(row)});
+  EXPECT_EQ(FScreen.PixelsRead, expected);
+  EXPECT_EQ(FScreen.WholeCopies, 0);
 }
 
 TEST_F(PlayRunTest, EachPassHandsOverItsCaptureWithTheSampledPixelsWhite) {
-  Screen.Boards = {Uniform(kBlue)};
+  FScreen.Boards = {Uniform(Blue)};
   Run();
-  ASSERT_EQ(Host.Pictures.size(), 2u);
-  const TCapturedPicture& last = Host.Pictures.back();
+  ASSERT_EQ(FHost.Pictures.size(), 2u);
+  const TCapturedPicture& last = FHost.Pictures.back();
   EXPECT_EQ(last.Painted().size(), 100u);
   // The last pass saw grey; the window's picture is that capture, the hundred
   // centres white and every other pixel as the screen showed it.
@@ -339,8 +341,8 @@ TEST_F(PlayRunTest, EachPassHandsOverItsCaptureWithTheSampledPixelsWhite) {
     }
   EXPECT_EQ(white, 100);
   EXPECT_EQ(other, 0);
-  EXPECT_EQ(shown[CellCentre(1) * CaptureSize + CellCentre(1)], ArgbFromColor(White));
-  EXPECT_EQ(shown[CellCentre(1) * CaptureSize + CellCentre(1) + 1], TFakeScreen::Background);
+  EXPECT_EQ(shown[CellCenter(1) * CaptureSize + CellCenter(1)], ArgbFromColor(White));
+  EXPECT_EQ(shown[CellCenter(1) * CaptureSize + CellCenter(1) + 1], TFakeScreen::Background);
 }
 
 }  // namespace

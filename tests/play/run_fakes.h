@@ -16,14 +16,14 @@ namespace tileplayer::testing {
 using TEvents = std::vector<std::string>;
 
 // A board of 100 pixels, one colour per cell centre, as the screen shows it.
-using TBoardColours = std::function<TColor(int column, int row)>;
+using TBoardColors = std::function<TColor(int column, int row)>;
 
-inline TBoardColours Uniform(TColor color) {
+inline TBoardColors Uniform(TColor color) {
   return [color](int, int) { return color; };
 }
 
 // Returns a colour whose hue value is `value`, for 1 <= value <= 100.
-inline TColor ColourWithHueValue(int value) {
+inline TColor ColorWithHueValue(int value) {
   static const std::map<int, TColor> byValue = [] {
     std::map<int, TColor> found;
     for (int step = 0; step < 6 * 255; ++step) {
@@ -42,15 +42,15 @@ inline TColor ColourWithHueValue(int value) {
 }
 
 // Every cell a hue of its own: no rectangle anywhere.
-inline TBoardColours NoRectangle() {
-  return [](int column, int row) { return ColourWithHueValue((column - 1) * 10 + row); };
+inline TBoardColors NoRectangle() {
+  return [](int column, int row) { return ColorWithHueValue((column - 1) * 10 + row); };
 }
 
 class TFakeScreen final : public TScreenSource {
  public:
-  explicit TFakeScreen(TEvents& events) : Events_(events) {}
+  explicit TFakeScreen(TEvents& events) : FEvents(events) {}
   // The boards of the passes in order; after the last, the screen is grey.
-  std::vector<TBoardColours> Boards;
+  std::vector<TBoardColors> Boards;
   std::vector<TRect> Copied;
   // The pixels read one by one since the last capture, and how often the
   // whole capture was converted.
@@ -62,15 +62,15 @@ class TFakeScreen final : public TScreenSource {
   void Capture(const TRect& source) override {
     const std::size_t pass = Copied.size();
     Copied.push_back(source);
-    Events_.push_back("capture");
-    Board_ = pass < Boards.size() ? Boards[pass] : Uniform(MakeColor(128, 128, 128));
+    FEvents.push_back("capture");
+    FBoard = pass < Boards.size() ? Boards[pass] : Uniform(MakeColor(128, 128, 128));
     PixelsRead.clear();
   }
   std::uint32_t CapturedPixel(int x, int y) const override {
     PixelsRead.push_back({x, y});
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
-        if (x == CellCentre(c) && y == CellCentre(r)) return ArgbFromColor(Board_(c, r));
+        if (x == CellCenter(c) && y == CellCenter(r)) return ArgbFromColor(FBoard(c, r));
     return Background;
   }
   void CopyCaptured(std::uint32_t* destination, int stride) const override {
@@ -79,60 +79,60 @@ class TFakeScreen final : public TScreenSource {
       for (int x = 0; x < CaptureSize; ++x) destination[y * stride + x] = Background;
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
-        destination[CellCentre(r) * stride + CellCentre(c)] = ArgbFromColor(Board_(c, r));
+        destination[CellCenter(r) * stride + CellCenter(c)] = ArgbFromColor(FBoard(c, r));
   }
 
   // What the fake screen shows between the cell centres.
   static constexpr std::uint32_t Background = 0xFF202020u;
 
  private:
-  TEvents& Events_;
-  TBoardColours Board_ = Uniform(MakeColor(0, 0, 0));
+  TEvents& FEvents;
+  TBoardColors FBoard = Uniform(MakeColor(0, 0, 0));
 };
 
 class TFakeMouse final : public TMouse {
  public:
-  explicit TFakeMouse(TEvents& events) : Events_(events) {}
+  explicit TFakeMouse(TEvents& events) : FEvents(events) {}
   std::vector<TPoint> Clicks;
 
   // The user moves the pointer; the next synthetic click moves it again.
   void UserMovesTo(TPoint where) {
-    Position_ = where;
-    Events_.push_back("user moves to " + std::to_string(where.X) + " " + std::to_string(where.Y));
+    FPosition = where;
+    FEvents.push_back("user moves to " + std::to_string(where.X) + " " + std::to_string(where.Y));
   }
-  void ClickAt(int X, int Y) override {
-    Clicks.push_back({X, Y});
-    Position_ = {X, Y};
-    Events_.push_back("click " + std::to_string(X) + " " + std::to_string(Y));
+  void ClickAt(int x, int y) override {
+    Clicks.push_back({x, y});
+    FPosition = {x, y};
+    FEvents.push_back("click " + std::to_string(x) + " " + std::to_string(y));
   }
-  TPoint CursorPos() override { return Position_; }
+  TPoint CursorPos() override { return FPosition; }
 
  private:
-  TEvents& Events_;
-  TPoint Position_{5, 5};
+  TEvents& FEvents;
+  TPoint FPosition{5, 5};
 };
 
 class TFakeClock final : public TClock {
  public:
-  explicit TFakeClock(TEvents& events) : Events_(events) {}
+  explicit TFakeClock(TEvents& events) : FEvents(events) {}
   // Runs inside each wait, with the wait's number from 1 on, as whatever the
   // user does while the run sleeps.
   std::function<void(int)> DuringSleep;
 
   void Sleep(int milliseconds) override {
-    Events_.push_back("sleep " + std::to_string(milliseconds));
-    ++Sleeps_;
-    if (DuringSleep) DuringSleep(Sleeps_);
+    FEvents.push_back("sleep " + std::to_string(milliseconds));
+    ++FSleeps;
+    if (DuringSleep) DuringSleep(FSleeps);
   }
 
  private:
-  TEvents& Events_;
-  int Sleeps_ = 0;
+  TEvents& FEvents;
+  int FSleeps = 0;
 };
 
 class TFakeHost final : public TRunHost, public TLog, public TMessage {
  public:
-  explicit TFakeHost(TEvents& events) : Events_(events) {}
+  explicit TFakeHost(TEvents& events) : FEvents(events) {}
   TPoint Origin{104, 230};
   std::vector<std::string> LogLines;
   std::vector<std::string> Messages;
@@ -147,18 +147,18 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   std::function<void()> DuringMessage;
 
   TPoint ImageScreenOrigin() override { return Origin; }
-  void Minimise() override { Events_.push_back("minimise"); }
+  void Minimize() override { FEvents.push_back("minimise"); }
   // Without a window manager, minimising leaves the window on the screen.
-  bool WindowManagerMinimises = true;
+  bool WindowManagerMinimizes = true;
   bool EnsureOffScreen() override {
-    Events_.push_back(WindowManagerMinimises ? "off screen" : "hidden");
-    return !WindowManagerMinimises;
+    FEvents.push_back(WindowManagerMinimizes ? "off screen" : "hidden");
+    return !WindowManagerMinimizes;
   }
   void RunEnded(bool outermost) override {
-    Events_.push_back(outermost ? "run ended" : "nested run ended");
+    FEvents.push_back(outermost ? "run ended" : "nested run ended");
   }
   void ProcessMessages() override {
-    Events_.push_back("messages");
+    FEvents.push_back("messages");
     if (DuringMessages) DuringMessages();
   }
   bool CloseRequested() const override { return Closed; }
@@ -168,17 +168,17 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
 
   void AppendLine(const std::string& line) override {
     LogLines.push_back(line);
-    Events_.push_back("log " + line);
+    FEvents.push_back("log " + line);
   }
   void Show(const std::string& text) override {
     Messages.push_back(text);
-    Events_.push_back("message " + text);
+    FEvents.push_back("message " + text);
     if (CloseDuringMessage) Closed = true;
     if (DuringMessage) DuringMessage();
   }
 
  private:
-  TEvents& Events_;
+  TEvents& FEvents;
 };
 
 }  // namespace tileplayer::testing

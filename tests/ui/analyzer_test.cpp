@@ -31,7 +31,7 @@ namespace {
 using namespace tileplayer::testing;
 
 // Board colours with four equal cells at the given corners and no other match.
-TBoardColours LoneRectangle(TRect corners) {
+TBoardColors LoneRectangle(TRect corners) {
   return [corners](int c, int r) {
     const bool corner =
         (c == corners.Left || c == corners.Right) && (r == corners.Top || r == corners.Bottom);
@@ -61,34 +61,34 @@ std::string BoardAtLine(TBoardCorner corner) {
 // past any stream the analyzer is handed.
 class TStderrCapture {
  public:
-  TStderrCapture() : File_(std::tmpfile()) {
+  TStderrCapture() : FFile(std::tmpfile()) {
     std::fflush(stderr);
-    Saved_ = dup(STDERR_FILENO);
-    dup2(fileno(File_), STDERR_FILENO);
+    FSaved = dup(STDERR_FILENO);
+    dup2(fileno(FFile), STDERR_FILENO);
   }
   ~TStderrCapture() { Stop(); }
 
   // Puts file descriptor 2 back and returns what was written to it.
   std::string Stop() {
-    if (Saved_ >= 0) {
+    if (FSaved >= 0) {
       std::fflush(stderr);
-      dup2(Saved_, STDERR_FILENO);
-      close(Saved_);
-      Saved_ = -1;
+      dup2(FSaved, STDERR_FILENO);
+      close(FSaved);
+      FSaved = -1;
     }
     std::string text;
-    if (File_) {
-      std::rewind(File_);
-      for (int c; (c = std::fgetc(File_)) != EOF;) text += static_cast<char>(c);
-      std::fclose(File_);
-      File_ = nullptr;
+    if (FFile) {
+      std::rewind(FFile);
+      for (int c; (c = std::fgetc(FFile)) != EOF;) text += static_cast<char>(c);
+      std::fclose(FFile);
+      FFile = nullptr;
     }
     return text;
   }
 
  private:
-  std::FILE* File_;
-  int Saved_ = -1;
+  std::FILE* FFile;
+  int FSaved = -1;
 };
 
 // An output that takes nothing, as a full disk does.
@@ -164,15 +164,15 @@ constexpr const char* ExactSquaresOutput =
 class AnalyzerTest : public ::testing::Test {
  protected:
   // Saves a picture of `board` and returns the file's name as bytes.
-  std::string Save(const char* name, const TBoardColours& board, QSize size = {400, 400},
+  std::string Save(const char* name, const TBoardColors& board, QSize size = {400, 400},
                    const char* format = "PNG") {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(30, 30, 30));
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
-        if (CellCentre(c) < size.width() && CellCentre(r) < size.height())
-          image.setPixel(CellCentre(c), CellCentre(r), ArgbFromColor(board(c, r)));
-    const QString path = Dir.filePath(QString::fromLatin1(name));
+        if (CellCenter(c) < size.width() && CellCenter(r) < size.height())
+          image.setPixel(CellCenter(c), CellCenter(r), ArgbFromColor(board(c, r)));
+    const QString path = FDir.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(image.save(path, format));
     return QFile::encodeName(path).toStdString();
   }
@@ -181,29 +181,29 @@ class AnalyzerTest : public ::testing::Test {
   // returns the file's name as bytes.
   std::string SaveSquare(const char* screenshot, int x, int y) {
     const QImage square = Screenshot(screenshot).copy(x, y, CaptureSize, CaptureSize);
-    const QString path = Dir.filePath(QStringLiteral("square-%1-%2-").arg(x).arg(y) +
-                                      QString::fromLatin1(screenshot));
+    const QString path = FDir.filePath(QStringLiteral("square-%1-%2-").arg(x).arg(y) +
+                                       QString::fromLatin1(screenshot));
     EXPECT_TRUE(square.save(path, "PNG"));
     return QFile::encodeName(path).toStdString();
   }
 
   // The name of a file in the test's directory that need not exist, as bytes.
   std::string PathOf(const std::string& name) const {
-    return QFile::encodeName(Dir.path()).toStdString() + '/' + name;
+    return QFile::encodeName(FDir.path()).toStdString() + '/' + name;
   }
 
   // Writes `bytes` to the file named by the bytes `path`.
   void Write(const std::string& path, const QByteArray& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << path;
-    Written_.push_back(path);
+    FWritten.push_back(path);
     EXPECT_EQ(write(fd, bytes.data(), static_cast<std::size_t>(bytes.size())), bytes.size());
     close(fd);
   }
 
   // QTemporaryDir cannot remove a file whose name is not UTF-8.
   void TearDown() override {
-    for (const std::string& path : Written_) unlink(path.c_str());
+    for (const std::string& path : FWritten) unlink(path.c_str());
   }
 
   static QByteArray Contents(const std::string& path) {
@@ -214,7 +214,7 @@ class AnalyzerTest : public ::testing::Test {
 
   int Analyze(const std::vector<std::string>& files,
               const std::optional<TBoardCorner>& at = std::nullopt) {
-    return tileplayer::Analyze(files, Out, Err, at);
+    return tileplayer::Analyze(files, FOut, FErr, at);
   }
 
   // What the analyzer prints for `files` alone, which it must read without a complaint.
@@ -238,11 +238,11 @@ class AnalyzerTest : public ::testing::Test {
     TScreen screen(width, height);
     PaintDesktop(screen, static_cast<std::uint32_t>(width + height));
     PaintBoard(screen, board.X, board.Y,
-               {tilegame::TileSide, Argb(tilegame::BackgroundColour), DealtColours(6, 3)});
+               {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(6, 3)});
     const TPixelView view = screen.View();
     const QImage image(reinterpret_cast<const uchar*>(view.Pixels), view.Width, view.Height,
                        static_cast<qsizetype>(view.Stride) * 4, QImage::Format_RGB32);
-    const QString path = Dir.filePath(QString::fromLatin1(name));
+    const QString path = FDir.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(image.save(path, format));
     return QFile::encodeName(path).toStdString();
   }
@@ -253,33 +253,33 @@ class AnalyzerTest : public ::testing::Test {
     const QImage square =
         QImage(QFile::decodeName(file.c_str())).copy(corner.X, corner.Y, CaptureSize, CaptureSize);
     const QString path =
-        Dir.filePath(QStringLiteral("square-%1-%2-").arg(corner.X).arg(corner.Y) +
-                     QFileInfo(QFile::decodeName(file.c_str())).completeBaseName() + ".png");
+        FDir.filePath(QStringLiteral("square-%1-%2-").arg(corner.X).arg(corner.Y) +
+                      QFileInfo(QFile::decodeName(file.c_str())).completeBaseName() + ".png");
     EXPECT_TRUE(square.save(path, "PNG"));
     return QFile::encodeName(path).toStdString();
   }
   std::vector<std::string> OutLines() const {
     std::vector<std::string> lines;
-    std::istringstream in(Out.str());
+    std::istringstream in(FOut.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
 
-  QTemporaryDir Dir;
-  std::ostringstream Out;
-  std::ostringstream Err;
+  QTemporaryDir FDir;
+  std::ostringstream FOut;
+  std::ostringstream FErr;
 
  private:
-  std::vector<std::string> Written_;
+  std::vector<std::string> FWritten;
 };
 
 TEST_F(AnalyzerTest, VerdictsForBoardsThePlayerMeets) {
-  struct Case {
+  struct TCase {
     const char* Name;
-    TBoardColours Board;
+    TBoardColors Board;
     const char* Verdict;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"uniform.png", Uniform(MakeColor(0, 0, 255)), "1 1 10 10"},
       {"taller.png", LoneRectangle({3, 4, 5, 7}), "3 4 5 7"},
       {"flat.png", LoneRectangle({2, 3, 6, 4}), "找不到！"},
@@ -291,13 +291,13 @@ TEST_F(AnalyzerTest, VerdictsForBoardsThePlayerMeets) {
        "stop"},
   };
   for (const auto& c : cases) {
-    Out.str("");
+    FOut.str("");
     EXPECT_EQ(Analyze({Save(c.Name, c.Board)}), 0) << c.Name;
     const auto lines = OutLines();
     ASSERT_EQ(lines.size(), 11u) << c.Name;
     EXPECT_EQ(lines[10], c.Verdict) << c.Name;
   }
-  EXPECT_TRUE(Err.str().empty());
+  EXPECT_TRUE(FErr.str().empty());
 }
 
 TEST_F(AnalyzerTest, BoardLinesAreTheLogLines) {
@@ -320,8 +320,8 @@ TEST_F(AnalyzerTest, ExactSquaresReadAsTheyAlwaysHave) {
       Save("taller.png", LoneRectangle({3, 4, 5, 7})),
   };
   EXPECT_EQ(Analyze(files), 0);
-  EXPECT_EQ(Out.str(), ExactSquaresOutput);
-  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(FOut.str(), ExactSquaresOutput);
+  EXPECT_EQ(FErr.str(), "");
 }
 
 TEST_F(AnalyzerTest, AtTheTopLeftCornerAnExactSquareReadsAsWithout) {
@@ -333,16 +333,16 @@ TEST_F(AnalyzerTest, AtTheTopLeftCornerAnExactSquareReadsAsWithout) {
       Save("taller.png", LoneRectangle({3, 4, 5, 7})),
   };
   EXPECT_EQ(Analyze(files, TBoardCorner{0, 0}), 0);
-  EXPECT_EQ(Out.str(), ExactSquaresOutput);
-  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(FOut.str(), ExactSquaresOutput);
+  EXPECT_EQ(FErr.str(), "");
 }
 
 TEST_F(AnalyzerTest, ScreenshotsAreSearchedAndEachBoardIsReadWhereItWasFound) {
-  struct Case {
+  struct TCase {
     const char* Screenshot;
     std::optional<TBoardCorner> Board;  // none when the screenshot has no one board
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"desktop_black_wm.png", TBoardCorner{163, 97}},
       {"two_games.png", std::nullopt},
       {"wallpaper_eight_colours_mid_game.png", TBoardCorner{201, 125}},
@@ -359,16 +359,16 @@ TEST_F(AnalyzerTest, ScreenshotsAreSearchedAndEachBoardIsReadWhereItWasFound) {
     if (c.Board) expected += BoardAtLine(*c.Board) + SquareOutput(c.Screenshot, *c.Board);
   }
   EXPECT_EQ(Analyze(files), 1);
-  EXPECT_EQ(Out.str(), expected);
-  EXPECT_EQ(Err.str(), "tileplayer: more than one board in " +
-                           QuotedName(ScreenshotPath("two_games.png")) +
-                           "; choose one with --at X,Y\n"
-                           "tileplayer: no board found in " +
-                           QuotedName(ScreenshotPath("game_over_screen.png")) + "\n");
+  EXPECT_EQ(FOut.str(), expected);
+  EXPECT_EQ(FErr.str(), "tileplayer: more than one board in " +
+                            QuotedName(ScreenshotPath("two_games.png")) +
+                            "; choose one with --at X,Y\n"
+                            "tileplayer: no board found in " +
+                            QuotedName(ScreenshotPath("game_over_screen.png")) + "\n");
 }
 
 TEST_F(AnalyzerTest, GeneratedScreensAreSearchedWhateverTheirSizeAndFormat) {
-  struct Case {
+  struct TCase {
     const char* Name;
     int Width;
     int Height;
@@ -377,19 +377,19 @@ TEST_F(AnalyzerTest, GeneratedScreensAreSearchedWhateverTheirSizeAndFormat) {
   };
   // One pixel more than the captured size on either axis is a screen to search,
   // with the board at its far edge or at its very corner.
-  const Case cases[] = {
+  const TCase cases[] = {
       {"desktop.bmp", 1920, 1080, {1234, 567}, "BMP"}, {"4k.png", 3840, 2160, {3440, 1760}, "PNG"},
       {"one-wider.png", 401, 400, {1, 0}, "PNG"},      {"one-taller.png", 400, 401, {0, 1}, "PNG"},
       {"taller-top.png", 400, 401, {0, 0}, "PNG"},
   };
   for (const auto& c : cases) {
-    Out.str("");
+    FOut.str("");
     const std::string file = SaveScreen(c.Name, c.Width, c.Height, c.Board, c.Format);
     const std::string square = SaveSquareOf(file, c.Board);
-    EXPECT_EQ(Analyze({file}), 0) << c.Name << ": " << Err.str();
-    EXPECT_EQ(Out.str(), BoardAtLine(c.Board) + OutputOf({square})) << c.Name;
+    EXPECT_EQ(Analyze({file}), 0) << c.Name << ": " << FErr.str();
+    EXPECT_EQ(FOut.str(), BoardAtLine(c.Board) + OutputOf({square})) << c.Name;
   }
-  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(FErr.str(), "");
 }
 
 TEST_F(AnalyzerTest, AtTakesTheBoardThereInEveryPicture) {
@@ -399,45 +399,45 @@ TEST_F(AnalyzerTest, AtTakesTheBoardThereInEveryPicture) {
   EXPECT_EQ(Analyze({twoGames}, TBoardCorner{20, 40}), 0);
   EXPECT_EQ(Analyze({twoGames}, TBoardCorner{440, 150}), 0);
   EXPECT_EQ(Analyze({gameOver}, TBoardCorner{200, 150}), 0);
-  EXPECT_EQ(Out.str(), BoardAtLine({20, 40}) + SquareOutput("two_games.png", {20, 40}) +
-                           BoardAtLine({440, 150}) + SquareOutput("two_games.png", {440, 150}) +
-                           BoardAtLine({200, 150}) +
-                           SquareOutput("game_over_screen.png", {200, 150}));
+  EXPECT_EQ(FOut.str(), BoardAtLine({20, 40}) + SquareOutput("two_games.png", {20, 40}) +
+                            BoardAtLine({440, 150}) + SquareOutput("two_games.png", {440, 150}) +
+                            BoardAtLine({200, 150}) +
+                            SquareOutput("game_over_screen.png", {200, 150}));
   EXPECT_EQ(OutLines().back(), "stop");
-  EXPECT_EQ(Err.str(), "");
+  EXPECT_EQ(FErr.str(), "");
 }
 
 TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
   // desktop_black_wm.png is 800 x 600: the last corner with room is 400,200.
   const std::string screen = ScreenshotPath("desktop_black_wm.png");
   const std::string square = Save("square.png", Uniform(MakeColor(0, 0, 255)));
-  struct Case {
+  struct TCase {
     std::string File;
     TBoardCorner At;
     bool Fits;
   };
   const int most = std::numeric_limits<int>::max();
-  const Case cases[] = {
+  const TCase cases[] = {
       {screen, {400, 200}, true}, {screen, {401, 0}, false},  {screen, {0, 201}, false},
       {screen, {most, 0}, false}, {screen, {0, most}, false}, {square, {0, 0}, true},
       {square, {1, 0}, false},    {square, {0, 1}, false},
   };
   for (const auto& c : cases) {
-    Out.str("");
-    Err.str("");
+    FOut.str("");
+    FErr.str("");
     EXPECT_EQ(Analyze({c.File}, c.At), c.Fits ? 0 : 1) << c.At.X << ',' << c.At.Y;
     const std::size_t lines = c.Fits ? (c.File == screen ? 12u : 11u) : 0u;
     EXPECT_EQ(OutLines().size(), lines) << c.At.X << ',' << c.At.Y;
-    EXPECT_EQ(LineCount(Err.str()), c.Fits ? 0u : 1u) << Err.str();
+    EXPECT_EQ(LineCount(FErr.str()), c.Fits ? 0u : 1u) << FErr.str();
   }
 
   // The files after one without room are still read.
-  Out.str("");
-  Err.str("");
+  FOut.str("");
+  FErr.str("");
   EXPECT_EQ(Analyze({square, screen}, TBoardCorner{1, 0}), 1);
-  EXPECT_EQ(Err.str(), "tileplayer: " + QuotedName(square) +
-                           " is 400 x 400 pixels; no board fits with its corner at 1,0\n");
-  EXPECT_EQ(Out.str(), BoardAtLine({1, 0}) + SquareOutput("desktop_black_wm.png", {1, 0}));
+  EXPECT_EQ(FErr.str(), "tileplayer: " + QuotedName(square) +
+                            " is 400 x 400 pixels; no board fits with its corner at 1,0\n");
+  EXPECT_EQ(FOut.str(), BoardAtLine({1, 0}) + SquareOutput("desktop_black_wm.png", {1, 0}));
 }
 
 TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {
@@ -450,13 +450,13 @@ TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {
   const std::string cut = PathOf("cut.jpg");
   Write(cut, jpeg.left(jpeg.size() / 2));
   EXPECT_EQ(Analyze({cut}), 1);
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   EXPECT_EQ(LineCount(err), 1u) << err;
   EXPECT_EQ(
       err.rfind("tileplayer: no board found in " + QuotedName(cut) + " (it may be damaged: ", 0),
       0u)
       << err;
-  EXPECT_EQ(Out.str(), "");
+  EXPECT_EQ(FOut.str(), "");
 }
 
 TEST_F(AnalyzerTest, APictureWithNoRoomInMemoryForItsSearchIsThatFilesError) {
@@ -510,7 +510,7 @@ TEST_F(AnalyzerTest, BadFilesAreNamedAndTheRestStillRead) {
 
   EXPECT_EQ(Analyze({small, missing, junk, good}), 1);
   EXPECT_EQ(OutLines().size(), 11u);  // only the good picture
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   EXPECT_NE(err.find(QuotedName(small) + " is 399 x 400 pixels"), std::string::npos) << err;
   EXPECT_NE(err.find("cannot read " + QuotedName(missing) + ": No such file or directory"),
             std::string::npos)
@@ -525,13 +525,13 @@ TEST_F(AnalyzerTest, OnlyRegularFilesAreOpened) {
   const std::string directory = PathOf("folder.png");
   ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
   const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
-  struct Case {
+  struct TCase {
     std::string File;
     const char* Problem;
   };
   // A fifo with no writer would block a reader for good (the test's timeout
   // catches that); a device is not a picture either.
-  const Case cases[] = {
+  const TCase cases[] = {
       {fifo, "not a regular file"},
       {directory, "it is a directory"},
       {"/dev/null", "not a regular file"},
@@ -542,7 +542,7 @@ TEST_F(AnalyzerTest, OnlyRegularFilesAreOpened) {
 
   EXPECT_EQ(Analyze(files), 1);
   EXPECT_EQ(OutLines().size(), 11u);
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   for (const auto& c : cases)
     EXPECT_NE(err.find("cannot read " + QuotedName(c.File) + ": " + c.Problem + "\n"),
               std::string::npos)
@@ -554,7 +554,7 @@ TEST_F(AnalyzerTest, NamesAreOpenedByTheirBytes) {
   // Latin-1 "café.png": not UTF-8, so no text encoding brings the name back.
   const std::string latin1 = PathOf("caf\xe9.png");
   Write(latin1, Contents(Save("utf8.png", Uniform(MakeColor(0, 0, 255)))));
-  EXPECT_EQ(Analyze({latin1}), 0) << Err.str();
+  EXPECT_EQ(Analyze({latin1}), 0) << FErr.str();
   const auto lines = OutLines();
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[10], "1 1 10 10");
@@ -573,7 +573,7 @@ TEST_F(AnalyzerTest, DecodersKeepOffStandardError) {
   TStderrCapture stderrCapture;
   EXPECT_EQ(Analyze({cut, comment}), 1);
   EXPECT_EQ(stderrCapture.Stop(), "");
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   EXPECT_EQ(err.rfind("tileplayer: cannot read " + QuotedName(cut) + ": ", 0), 0u) << err;
   EXPECT_EQ(LineCount(err), 1u) << err;
   const auto lines = OutLines();
@@ -591,7 +591,7 @@ TEST_F(AnalyzerTest, ADecoderComplaintBecomesOneLineOfOurs) {
   TStderrCapture stderrCapture;
   EXPECT_EQ(Analyze({cut}), 0);
   EXPECT_EQ(stderrCapture.Stop(), "");
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   EXPECT_EQ(err.rfind("tileplayer: " + QuotedName(cut) + " may be damaged: ", 0), 0u) << err;
   EXPECT_EQ(LineCount(err), 1u) << err;
   EXPECT_EQ(OutLines().size(), 11u);
@@ -602,7 +602,7 @@ TEST_F(AnalyzerTest, EachBadFileTakesOneLineWhateverItsName) {
   const std::string junk = PathOf("\x1b[2Jjunk\r.png");
   Write(junk, "not a picture");
   EXPECT_EQ(Analyze({missing, junk}), 1);
-  const std::string err = Err.str();
+  const std::string err = FErr.str();
   EXPECT_EQ(LineCount(err), 2u) << err;
   EXPECT_EQ(err.find('\r'), std::string::npos) << err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
@@ -614,17 +614,17 @@ TEST_F(AnalyzerTest, OutputThatCannotBeWrittenEndsTheRunWithOneLine) {
   const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
   TRefusingBuffer refusing;
   std::ostream full(&refusing);
-  EXPECT_EQ(tileplayer::Analyze({good, good}, full, Err), 1);
-  EXPECT_EQ(Err.str(), "tileplayer: cannot write the output\n");
+  EXPECT_EQ(tileplayer::Analyze({good, good}, full, FErr), 1);
+  EXPECT_EQ(FErr.str(), "tileplayer: cannot write the output\n");
 }
 
 TEST(ParseBoardCorner, TakesTwoPlainNumbersAndNothingElse) {
   const int most = std::numeric_limits<int>::max();
-  struct Case {
+  struct TCase {
     const char* Text;
     std::optional<TBoardCorner> Corner;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"0,0", TBoardCorner{0, 0}},
       {"163,97", TBoardCorner{163, 97}},
       {"0163,097", TBoardCorner{163, 97}},
@@ -652,11 +652,11 @@ TEST(ParseBoardCorner, TakesTwoPlainNumbersAndNothingElse) {
 }
 
 TEST(QuotedName, ReadsBackAsTheSameBytesInAShell) {
-  struct Case {
+  struct TCase {
     std::string Name;
     const char* Quoted;
   };
-  const Case cases[] = {
+  const TCase cases[] = {
       {"board.png", "'board.png'"},
       {"my board (1).png", "'my board (1).png'"},
       {"it's.png", R"('it'\''s.png')"},

@@ -30,65 +30,65 @@ class MainWindowTest : public ::testing::Test {
     Board = TBoard{};
     TFormServices services;
     services.CreateDesktopCanvas = [this] {
-      auto screen = std::make_unique<TFakeScreen>(Events);
-      Screen = screen.get();
+      auto screen = std::make_unique<TFakeScreen>(FEvents);
+      FScreen = screen.get();
       return screen;
     };
     services.CreateMouse = [this] {
-      auto mouse = std::make_unique<TFakeMouse>(Events);
-      Mouse = mouse.get();
+      auto mouse = std::make_unique<TFakeMouse>(FEvents);
+      FMouse = mouse.get();
       return mouse;
     };
-    auto clock = std::make_unique<TFakeClock>(Events);
-    Clock = clock.get();
+    auto clock = std::make_unique<TFakeClock>(FEvents);
+    FClock = clock.get();
     services.Clock = std::move(clock);
     auto message = std::make_unique<TRecordingMessage>();
-    Message = message.get();
+    FMessage = message.get();
     services.Message = std::move(message);
-    Form = std::make_unique<TForm1>(std::move(services));
-    Form->show();
+    FForm = std::make_unique<TForm1>(std::move(services));
+    FForm->show();
     QApplication::processEvents();
   }
 
   // The client area as the screen shows it, one pixel per device pixel.
   QImage Grab() const {
-    QImage image = Form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = FForm->grab().toImage().convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     return image;
   }
 
-  qreal Scale() const { return Form->devicePixelRatioF(); }
+  qreal Scale() const { return FForm->devicePixelRatioF(); }
   QRect DeviceRect(const QWidget* widget) const {
     const QRect r = widget->geometry();
     return QRect(std::lround(r.x() * Scale()), std::lround(r.y() * Scale()),
                  std::lround(r.width() * Scale()), std::lround(r.height() * Scale()));
   }
 
-  TEvents Events;
-  TFakeScreen* Screen = nullptr;
-  TFakeMouse* Mouse = nullptr;
-  TFakeClock* Clock = nullptr;
-  TRecordingMessage* Message = nullptr;
-  std::unique_ptr<TForm1> Form;
+  TEvents FEvents;
+  TFakeScreen* FScreen = nullptr;
+  TFakeMouse* FMouse = nullptr;
+  TFakeClock* FClock = nullptr;
+  TRecordingMessage* FMessage = nullptr;
+  std::unique_ptr<TForm1> FForm;
 };
 
 TEST_F(MainWindowTest, FollowsTheStoredLayoutInDevicePixels) {
-  EXPECT_EQ(Form1, Form.get());
+  EXPECT_EQ(Form1, FForm.get());
   // The scaled run must really be scaled, or it proves nothing.
   EXPECT_EQ(Scale(), qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0);
-  EXPECT_EQ(Form->windowTitle(), "Form1");
-  EXPECT_NEAR(Form->windowOpacity(), 230.0 / 255.0, 0.01);
-  EXPECT_NEAR(Form->width() * Scale(), 614, 1);
-  EXPECT_NEAR(Form->height() * Scale(), 414, 1);
-  EXPECT_NEAR(Form->pos().x() * Scale(), 211, 1);
-  EXPECT_NEAR(Form->pos().y() * Scale(), 125, 1);
+  EXPECT_EQ(FForm->windowTitle(), "Form1");
+  EXPECT_NEAR(FForm->windowOpacity(), 230.0 / 255.0, 0.01);
+  EXPECT_NEAR(FForm->width() * Scale(), 614, 1);
+  EXPECT_NEAR(FForm->height() * Scale(), 414, 1);
+  EXPECT_NEAR(FForm->pos().x() * Scale(), 211, 1);
+  EXPECT_NEAR(FForm->pos().y() * Scale(), 125, 1);
 
-  struct Expected {
+  struct TExpected {
     const QWidget* Control;
     QRect Rect;
   };
-  const Expected controls[] = {{Form->Button1, QRect(406, 8, 200, 33)},
-                               {Form->Memo1, QRect(406, 47, 200, 353)}};
+  const TExpected controls[] = {{FForm->Button1, QRect(406, 8, 200, 33)},
+                                {FForm->Memo1, QRect(406, 47, 200, 353)}};
   for (const auto& c : controls) {
     const QRect r = DeviceRect(c.Control);
     EXPECT_NEAR(r.x(), c.Rect.x(), 1);
@@ -97,17 +97,17 @@ TEST_F(MainWindowTest, FollowsTheStoredLayoutInDevicePixels) {
     EXPECT_NEAR(r.height(), c.Rect.height(), 1);
   }
   // The picture area starts at the client origin and holds all 400 device pixels.
-  EXPECT_EQ(Form->Image1->pos(), QPoint(0, 0));
-  EXPECT_GE(Form->Image1->width() * Scale(), 400);
-  EXPECT_LT(Form->Image1->width() * Scale(), 400 + Scale());
-  EXPECT_EQ(Form->Button1->text(), "Go");
-  EXPECT_EQ(Form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(Form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(Form->Memo1->maximumBlockCount(), 0);
-  EXPECT_TRUE(Form->Memo1->toPlainText().isEmpty());
+  EXPECT_EQ(FForm->Image1->pos(), QPoint(0, 0));
+  EXPECT_GE(FForm->Image1->width() * Scale(), 400);
+  EXPECT_LT(FForm->Image1->width() * Scale(), 400 + Scale());
+  EXPECT_EQ(FForm->Button1->text(), "Go");
+  EXPECT_EQ(FForm->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(FForm->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(FForm->Memo1->maximumBlockCount(), 0);
+  EXPECT_TRUE(FForm->Memo1->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindowTest, MarkersInvertExactlyTheCellCentres) {
+TEST_F(MainWindowTest, MarkersInvertExactlyTheCellCenters) {
   const QImage image = Grab();
   const QRgb background = image.pixel(5, 5);
   const QRgb inverted = (~background & 0xFFFFFFu) | 0xFF000000u;
@@ -121,8 +121,8 @@ TEST_F(MainWindowTest, MarkersInvertExactlyTheCellCentres) {
   EXPECT_EQ(invertedCount, 100 * MarkerSize * MarkerSize);
   for (int c = 1; c <= GridSize; ++c) {
     for (int r = 1; r <= GridSize; ++r) {
-      const int x = CellCentre(c);
-      const int y = CellCentre(r);
+      const int x = CellCenter(c);
+      const int y = CellCenter(r);
       EXPECT_EQ(image.pixel(x, y), inverted) << c << "," << r;
       EXPECT_EQ(image.pixel(x - 2, y - 2), inverted);
       EXPECT_EQ(image.pixel(x + 2, y + 2), inverted);
@@ -133,32 +133,32 @@ TEST_F(MainWindowTest, MarkersInvertExactlyTheCellCentres) {
 
 TEST_F(MainWindowTest, RepaintDrawsTheSameMarkersAgain) {
   const QImage first = Grab();
-  Form->showMinimized();
+  FForm->showMinimized();
   QApplication::processEvents();
-  Form->showNormal();
-  Form->repaint();
+  FForm->showNormal();
+  FForm->repaint();
   QApplication::processEvents();
   EXPECT_EQ(Grab().copy(0, 0, 400, 400), first.copy(0, 0, 400, 400));
 }
 
 TEST_F(MainWindowTest, RunShowsTheLastCaptureWithWhiteDotsAndLogsIt) {
-  Screen->Boards = {Uniform(MakeColor(0, 0, 255))};
-  Form->Button1->click();
-  EXPECT_EQ(Mouse->Clicks.size(), 4u);
-  const QStringList lines = Form->Memo1->toPlainText().split('\n');
+  FScreen->Boards = {Uniform(MakeColor(0, 0, 255))};
+  FForm->Button1->click();
+  EXPECT_EQ(FMouse->Clicks.size(), 4u);
+  const QStringList lines = FForm->Memo1->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 21);
   EXPECT_EQ(lines[0], " 67 67 67 67 67 67 67 67 67 67");
   EXPECT_EQ(lines[10], "1 1 10 10");
   EXPECT_EQ(lines[20], " 0 0 0 0 0 0 0 0 0 0");
 
-  Form->showNormal();
+  FForm->showNormal();
   QApplication::processEvents();
   const QImage image = Grab();
   const QRgb capturedBackground = 0xFF202020u;  // what the fake screen shows between centres
   for (int c = 1; c <= GridSize; ++c) {
     for (int r = 1; r <= GridSize; ++r) {
-      const int x = CellCentre(c);
-      const int y = CellCentre(r);
+      const int x = CellCenter(c);
+      const int y = CellCenter(r);
       EXPECT_EQ(image.pixel(x, y), 0xFFFFFFFFu) << c << "," << r;
       EXPECT_EQ(image.pixel(x + 1, y), capturedBackground) << "no marker left at " << c;
       EXPECT_EQ(image.pixel(x - 2, y - 2), capturedBackground);
@@ -169,11 +169,11 @@ TEST_F(MainWindowTest, RunShowsTheLastCaptureWithWhiteDotsAndLogsIt) {
 TEST(PictureArea, FillsItsPictureOnlyWhenItIsAskedForAndWithTheLastFillOnly) {
   TImage area(nullptr);  // never shown: nothing paints it
   int fills = 0;
-  const auto fillWith = [&fills](std::uint32_t colour) {
-    return [&fills, colour](std::uint32_t* bits, int stride) {
+  const auto fillWith = [&fills](std::uint32_t color) {
+    return [&fills, color](std::uint32_t* bits, int stride) {
       ++fills;
       for (int y = 0; y < CaptureSize; ++y)
-        for (int x = 0; x < CaptureSize; ++x) bits[y * stride + x] = colour;
+        for (int x = 0; x < CaptureSize; ++x) bits[y * stride + x] = color;
     };
   };
   area.FillLater(fillWith(0xFF112233u));
@@ -189,32 +189,32 @@ TEST(PictureArea, FillsItsPictureOnlyWhenItIsAskedForAndWithTheLastFillOnly) {
 }
 
 TEST_F(MainWindowTest, DesktopCanvasLivesAsLongAsTheWindow) {
-  EXPECT_EQ(DesktopCanvas.get(), Screen);
-  Form.reset();
+  EXPECT_EQ(DesktopCanvas.get(), FScreen);
+  FForm.reset();
   EXPECT_EQ(DesktopCanvas, nullptr);
   EXPECT_EQ(Form1, nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsItsClicks) {
-  Screen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
+  FScreen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
   // The close is queued before Go: the run sees it in its first wait.
   QMetaObject::invokeMethod(
-      Form.get(), [this] { Form->close(); }, Qt::QueuedConnection);
-  Form->Button1->click();
-  EXPECT_TRUE(Mouse->Clicks.empty());
-  EXPECT_TRUE(Screen->Copied.empty());
+      FForm.get(), [this] { FForm->close(); }, Qt::QueuedConnection);
+  FForm->Button1->click();
+  EXPECT_TRUE(FMouse->Clicks.empty());
+  EXPECT_TRUE(FScreen->Copied.empty());
 }
 
 TEST_F(MainWindowTest, GoPressedDuringAWaitStartsItsRunOnlyAfterTheMove) {
   // Outer pass, the nested run's two passes, the outer's last pass.
   const TColor blue = MakeColor(0, 0, 255);
-  Screen->Boards = {Uniform(blue), Uniform(blue)};
+  FScreen->Boards = {Uniform(blue), Uniform(blue)};
   // Handled in the first wait, long before the first click.
   QMetaObject::invokeMethod(
-      Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
-  Form->Button1->click();
+      FForm.get(), [this] { FForm->Button1->click(); }, Qt::QueuedConnection);
+  FForm->Button1->click();
   TEvents seen;
-  for (const std::string& event : Events) {
+  for (const std::string& event : FEvents) {
     if (event == "capture" || event.rfind("click ", 0) == 0) seen.push_back(event.substr(0, 5));
   }
   EXPECT_EQ(seen, (TEvents{"captu", "click", "click", "click", "click", "captu", "click", "click",
@@ -222,66 +222,66 @@ TEST_F(MainWindowTest, GoPressedDuringAWaitStartsItsRunOnlyAfterTheMove) {
 }
 
 TEST_F(MainWindowTest, GoPressedDuringTheWaitsOfAStoppedRunStartsARunAfterIt) {
-  Screen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
+  FScreen->Boards = {Uniform(MakeColor(0, 0, 255)), Uniform(MakeColor(0, 0, 255))};
   // The user brings the window back during the gap after the first click and
   // presses Go; the run sees the pointer gone before its second click.
   bool pressed = false;
-  Clock->DuringSleep = [&](int) {
-    if (pressed || Mouse->Clicks.size() != 1) return;
+  FClock->DuringSleep = [&](int) {
+    if (pressed || FMouse->Clicks.size() != 1) return;
     pressed = true;
-    Mouse->UserMovesTo({1000, 150});
+    FMouse->UserMovesTo({1000, 150});
     QMetaObject::invokeMethod(
-        Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
+        FForm.get(), [this] { FForm->Button1->click(); }, Qt::QueuedConnection);
   };
-  Form->Button1->click();
-  EXPECT_EQ(Mouse->Clicks.size(), 1u);
-  EXPECT_EQ(Screen->Copied.size(), 1u);
+  FForm->Button1->click();
+  EXPECT_EQ(FMouse->Clicks.size(), 1u);
+  EXPECT_EQ(FScreen->Copied.size(), 1u);
   QApplication::processEvents();
-  EXPECT_EQ(Mouse->Clicks.size(), 5u);
-  EXPECT_EQ(Screen->Copied.size(), 3u);
+  EXPECT_EQ(FMouse->Clicks.size(), 5u);
+  EXPECT_EQ(FScreen->Copied.size(), 3u);
 }
 
 TEST_F(MainWindowTest, FindDuringARunDoesNothing) {
-  Screen->Boards = {Uniform(MakeColor(0, 0, 255))};
+  FScreen->Boards = {Uniform(MakeColor(0, 0, 255))};
   // Ctrl+F handled in the run's first wait.
   QMetaObject::invokeMethod(
-      Form.get(), [this] { Form->FindBoard1->trigger(); }, Qt::QueuedConnection);
-  Form->Button1->click();
-  ASSERT_FALSE(Screen->Copied.empty());
-  for (const TRect& copied : Screen->Copied) EXPECT_EQ(copied.Right - copied.Left, CaptureSize);
-  EXPECT_FALSE(Form->Memo1->toPlainText().contains(NoBoardFoundText));
+      FForm.get(), [this] { FForm->FindBoard1->trigger(); }, Qt::QueuedConnection);
+  FForm->Button1->click();
+  ASSERT_FALSE(FScreen->Copied.empty());
+  for (const TRect& copied : FScreen->Copied) EXPECT_EQ(copied.Right - copied.Left, CaptureSize);
+  EXPECT_FALSE(FForm->Memo1->toPlainText().contains(NoBoardFoundText));
 }
 
 TEST_F(MainWindowTest, GoPressedDuringAFindStartsItsRunOnceTheFindIsDone) {
-  Screen->Boards = {Uniform(MakeColor(128, 128, 128))};
+  FScreen->Boards = {Uniform(MakeColor(128, 128, 128))};
   QMetaObject::invokeMethod(
-      Form.get(), [this] { Form->Button1->click(); }, Qt::QueuedConnection);
-  Form->FindBoard1->trigger();
+      FForm.get(), [this] { FForm->Button1->click(); }, Qt::QueuedConnection);
+  FForm->FindBoard1->trigger();
   // The fake screen shows no board: the find says so, and only then does the run begin.
-  ASSERT_EQ(Screen->Copied.size(), 1u);
-  EXPECT_EQ(Screen->Copied[0], (TRect{0, 0, Screen->Width(), Screen->Height()}));
-  EXPECT_EQ(Form->Memo1->toPlainText().split('\n').back(), NoBoardFoundText);
+  ASSERT_EQ(FScreen->Copied.size(), 1u);
+  EXPECT_EQ(FScreen->Copied[0], (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
+  EXPECT_EQ(FForm->Memo1->toPlainText().split('\n').back(), NoBoardFoundText);
   QApplication::processEvents();
-  ASSERT_EQ(Screen->Copied.size(), 2u);
-  EXPECT_EQ(Screen->Copied[1].Right - Screen->Copied[1].Left, CaptureSize);
+  ASSERT_EQ(FScreen->Copied.size(), 2u);
+  EXPECT_EQ(FScreen->Copied[1].Right - FScreen->Copied[1].Left, CaptureSize);
 }
 
 TEST_F(MainWindowTest, ThePictureAreaOffersFindTheBoardWhichCtrlFReaches) {
-  EXPECT_EQ(Form->Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-  EXPECT_EQ(Form->Image1->actions(), QList<QAction*>{Form->FindBoard1});
-  EXPECT_EQ(Form->FindBoard1->text(), QString(FindBoard1Caption));
-  EXPECT_EQ(Form->FindBoard1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(FForm->Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(FForm->Image1->actions(), QList<QAction*>{FForm->FindBoard1});
+  EXPECT_EQ(FForm->FindBoard1->text(), QString(FindBoard1Caption));
+  EXPECT_EQ(FForm->FindBoard1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
 }
 
 TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {
-  struct Case {
+  struct TCase {
     const char* Path;
     const char* Title;
   };
-  const Case cases[] = {{"/usr/local/bin/tileplayer", "tileplayer"},
-                        {"/opt/TilePlayer.exe", "Tileplayer"},
-                        {"build/bin/My.Game.bin", "My"},
-                        {"ABC", "Abc"}};
+  const TCase cases[] = {{"/usr/local/bin/tileplayer", "tileplayer"},
+                         {"/opt/TilePlayer.exe", "Tileplayer"},
+                         {"build/bin/My.Game.bin", "My"},
+                         {"ABC", "Abc"}};
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.Path), c.Title) << c.Path;
 }
 

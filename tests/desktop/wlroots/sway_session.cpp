@@ -16,18 +16,18 @@ bool UnderSway() {
   return socket != nullptr && *socket != '\0' && display != nullptr && *display != '\0';
 }
 
-void Swaymsg(const std::string& Command) {
+void Swaymsg(const std::string& command) {
   std::string program = "swaymsg";
   std::string quiet = "-q";
-  std::string command = Command;
-  char* argv[] = {program.data(), quiet.data(), command.data(), nullptr};
+  std::string argument = command;
+  char* argv[] = {program.data(), quiet.data(), argument.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "swaymsg", nullptr, nullptr, argv, environ) != 0)
     throw std::runtime_error("cannot run swaymsg");
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("sway refused: " + Command);
+    throw std::runtime_error("sway refused: " + command);
 }
 
 void ResetOutputs() {

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-// The layer-shell header names an argument "namespace", which C++ reserves.
-#define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#undef namespace
 #include "xdg-shell-client-protocol.h"
 
 namespace tileplayer::test {
@@ -262,18 +259,18 @@ TTestClient::~TTestClient() {
   wl_display_disconnect(s.Display);
 }
 
-int TTestClient::ShowLayer(const std::string& OutputName, int OutputLeft, int OutputTop,
-                           const TRect& Area, int Scale, const TPattern& Pattern) {
+int TTestClient::ShowLayer(const std::string& outputName, int outputLeft, int outputTop,
+                           const TRect& area, int scale, const TPattern& pattern) {
   TState& s = *FState;
   const auto output =
       std::find_if(s.Outputs.begin(), s.Outputs.end(),
-                   [&OutputName](const auto& candidate) { return candidate->Name == OutputName; });
-  if (output == s.Outputs.end()) Fail("no output named " + OutputName);
+                   [&outputName](const auto& candidate) { return candidate->Name == outputName; });
+  if (output == s.Outputs.end()) Fail("no output named " + outputName);
   auto surface = std::make_unique<TState::TSurface>();
   TState::TSurface& shown = *surface;
   s.Surfaces.push_back(std::move(surface));
-  const int width = Area.Right - Area.Left;
-  const int height = Area.Bottom - Area.Top;
+  const int width = area.Right - area.Left;
+  const int height = area.Bottom - area.Top;
   shown.Surface = wl_compositor_create_surface(s.Compositor);
   shown.Layer = zwlr_layer_shell_v1_get_layer_surface(
       s.LayerShell, shown.Surface, (*output)->Output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "test");
@@ -282,23 +279,23 @@ int TTestClient::ShowLayer(const std::string& OutputName, int OutputLeft, int Ou
                                  static_cast<std::uint32_t>(height));
   zwlr_layer_surface_v1_set_anchor(
       shown.Layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
-  zwlr_layer_surface_v1_set_margin(shown.Layer, Area.Top - OutputTop, 0, 0, Area.Left - OutputLeft);
+  zwlr_layer_surface_v1_set_margin(shown.Layer, area.Top - outputTop, 0, 0, area.Left - outputLeft);
   zwlr_layer_surface_v1_set_exclusive_zone(shown.Layer, -1);
   wl_surface_commit(shown.Surface);
   while (!shown.Configured) s.Dispatch();
   zwlr_layer_surface_v1_ack_configure(shown.Layer, shown.ConfigureSerial);
 
-  shown.Area = Area;
-  shown.Scale = Scale;
-  wl_surface_set_buffer_scale(shown.Surface, Scale);
+  shown.Area = area;
+  shown.Scale = scale;
+  wl_surface_set_buffer_scale(shown.Surface, scale);
   const int index = static_cast<int>(s.Surfaces.size()) - 1;
-  Repaint(index, Pattern);
+  Repaint(index, pattern);
   return index;
 }
 
-void TTestClient::Repaint(int Surface, const TPattern& Pattern) {
+void TTestClient::Repaint(int surface, const TPattern& pattern) {
   TState& s = *FState;
-  TState::TSurface& shown = *s.Surfaces.at(static_cast<std::size_t>(Surface));
+  TState::TSurface& shown = *s.Surfaces.at(static_cast<std::size_t>(surface));
   const int scale = shown.Scale;
   const int width = (shown.Area.Right - shown.Area.Left) * scale;
   const int height = (shown.Area.Bottom - shown.Area.Top) * scale;
@@ -307,14 +304,14 @@ void TTestClient::Repaint(int Surface, const TPattern& Pattern) {
   std::uint32_t* pixels = buffer->Pixels();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      pixels[y * width + x] = Pattern(shown.Area.Left + x / scale, shown.Area.Top + y / scale);
+      pixels[y * width + x] = pattern(shown.Area.Left + x / scale, shown.Area.Top + y / scale);
   wl_surface_attach(shown.Surface, buffer->Buffer, 0, 0);
   wl_surface_damage_buffer(shown.Surface, 0, 0, width, height);
   s.WaitFrame(shown.Surface);
   shown.Buffer = std::move(buffer);
 }
 
-int TTestClient::ShowWindow(const TPattern& Pattern) {
+int TTestClient::ShowWindow(const TPattern& pattern) {
   TState& s = *FState;
   auto surface = std::make_unique<TState::TSurface>();
   TState::TSurface& shown = *surface;
@@ -339,7 +336,7 @@ int TTestClient::ShowWindow(const TPattern& Pattern) {
     auto buffer = std::make_unique<TBuffer>(s.Shm, shown.Width, shown.Height);
     std::uint32_t* pixels = buffer->Pixels();
     for (int y = 0; y < shown.Height; ++y)
-      for (int x = 0; x < shown.Width; ++x) pixels[y * shown.Width + x] = Pattern(x, y);
+      for (int x = 0; x < shown.Width; ++x) pixels[y * shown.Width + x] = pattern(x, y);
     wl_surface_attach(shown.Surface, buffer->Buffer, 0, 0);
     wl_surface_damage_buffer(shown.Surface, 0, 0, shown.Width, shown.Height);
     s.WaitFrame(shown.Surface);
@@ -349,8 +346,8 @@ int TTestClient::ShowWindow(const TPattern& Pattern) {
   return static_cast<int>(s.Surfaces.size()) - 1;
 }
 
-std::pair<int, int> TTestClient::WindowSize(int Surface) const {
-  const auto& shown = *FState->Surfaces.at(static_cast<std::size_t>(Surface));
+std::pair<int, int> TTestClient::WindowSize(int surface) const {
+  const auto& shown = *FState->Surfaces.at(static_cast<std::size_t>(surface));
   return {shown.Width, shown.Height};
 }
 

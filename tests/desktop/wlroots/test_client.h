@@ -15,7 +15,7 @@ struct wl_display;
 namespace tileplayer::test {
 
 // The colour of each layout pixel as 0xFFRRGGBB.
-using TPattern = std::function<std::uint32_t(int X, int Y)>;
+using TPattern = std::function<std::uint32_t(int x, int y)>;
 
 // One event of the client's wl_pointer. Positions are surface-local.
 struct TPointerEvent {
@@ -42,16 +42,16 @@ class TTestClient {
   // `OutputName` whose top-left corner is at layout point (OutputLeft,
   // OutputTop), above every window, from a buffer `Scale` times the size.
   // Returns the surface's number once the compositor has drawn it.
-  int ShowLayer(const std::string& OutputName, int OutputLeft, int OutputTop, const TRect& Area,
-                int Scale, const TPattern& Pattern);
+  int ShowLayer(const std::string& outputName, int outputLeft, int outputTop, const TRect& area,
+                int scale, const TPattern& pattern);
   // Paints surface `Surface` of ShowLayer anew with `Pattern`, and returns once
   // the compositor has drawn it.
-  void Repaint(int Surface, const TPattern& Pattern);
+  void Repaint(int surface, const TPattern& pattern);
   // Shows an ordinary window wherever the compositor tiles it, painted with
   // `Pattern` of its surface-local coordinates. Returns its number once drawn.
-  int ShowWindow(const TPattern& Pattern);
+  int ShowWindow(const TPattern& pattern);
   // Returns the size the compositor gave window `Surface`.
-  std::pair<int, int> WindowSize(int Surface) const;
+  std::pair<int, int> WindowSize(int surface) const;
 
   // Waits until the seat has a pointer and the client holds its wl_pointer.
   void WaitForPointer();

@@ -28,26 +28,26 @@ struct TPointerView {
 // Expects `Events`, on top of what `View` knew, to be one click at
 // surface-local (X, Y) of surface `Surface`: the pointer there at the press,
 // one press and one release of the left button, and no move between them.
-void ExpectOneClick(TPointerView& View, const std::vector<TPointerEvent>& Events, int Surface,
-                    double X, double Y) {
+void ExpectOneClick(TPointerView& view, const std::vector<TPointerEvent>& events, int surface,
+                    double x, double y) {
   int presses = 0;
   int releases = 0;
-  for (const TPointerEvent& event : Events) {
+  for (const TPointerEvent& event : events) {
     switch (event.Kind) {
       case TKind::Enter:
       case TKind::Motion:
         EXPECT_EQ(presses, releases) << "the pointer moved while the button was down";
-        View = {event.Surface, event.X, event.Y};
+        view = {event.Surface, event.X, event.Y};
         break;
       case TKind::Leave:
         EXPECT_EQ(presses, releases) << "the pointer left while the button was down";
-        View = {};
+        view = {};
         break;
       case TKind::Button:
         EXPECT_EQ(event.Button, static_cast<std::uint32_t>(BTN_LEFT));
-        EXPECT_EQ(View.Surface, Surface);
-        EXPECT_EQ(View.X, X);
-        EXPECT_EQ(View.Y, Y);
+        EXPECT_EQ(view.Surface, surface);
+        EXPECT_EQ(view.X, x);
+        EXPECT_EQ(view.Y, y);
         if (event.Pressed)
           ++presses;
         else
@@ -62,13 +62,13 @@ void ExpectOneClick(TPointerView& View, const std::vector<TPointerEvent>& Events
 }
 
 // Follows `Events` in `View`, expecting no button among them.
-void ExpectNoClick(TPointerView& View, const std::vector<TPointerEvent>& Events) {
-  for (const TPointerEvent& event : Events) {
+void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events) {
+  for (const TPointerEvent& event : events) {
     EXPECT_NE(event.Kind, TKind::Button) << "a button event before any click";
     if (event.Kind == TKind::Enter || event.Kind == TKind::Motion)
-      View = {event.Surface, event.X, event.Y};
+      view = {event.Surface, event.X, event.Y};
     else if (event.Kind == TKind::Leave)
-      View = {};
+      view = {};
   }
 }
 
@@ -94,8 +94,8 @@ TEST_F(TWlrootsPointerTest, ClicksLandOnceExactlyWhereAsked) {
   } cases[] = {
       {100, 100, &left, leftSurface},  // the surface's first pixel
       {499, 499, &left, leftSurface},  // its last
-      {100 + CellCentre(5), 100 + CellCentre(7), &left, leftSurface},
-      {right.Left + CellCentre(1), right.Top + CellCentre(10), &right, rightSurface},
+      {100 + CellCenter(5), 100 + CellCenter(7), &left, leftSurface},
+      {right.Left + CellCenter(1), right.Top + CellCenter(10), &right, rightSurface},
       {right.Right - 1, right.Top, &right, rightSurface},
       // The same point twice: the pointer does not move, the click still lands.
       {right.Right - 1, right.Top, &right, rightSurface},

@@ -13,7 +13,7 @@ class TBoardWindow {
  public:
   // Shows the board on $DISPLAY and returns once it is drawn. Throws
   // TDesktopError when there is no display to show it on.
-  explicit TBoardWindow(const TRect& Area);
+  explicit TBoardWindow(const TRect& area);
   ~TBoardWindow();
   TBoardWindow(const TBoardWindow&) = delete;
   TBoardWindow& operator=(const TBoardWindow&) = delete;

@@ -28,7 +28,7 @@ constexpr std::uint32_t Untouched = 0x5A5A5A5Au;
 
 struct TPatch {
   TRect Area;
-  TColor Colour;
+  TColor Color;
 };
 
 // White with a colour at each corner, a block, one-pixel lines across it and
@@ -57,18 +57,18 @@ bool Contains(const TRect& area, std::int64_t x, std::int64_t y) {
 class CanvasCaptureTest : public ::testing::TestWithParam<TCaptureMethod> {
  protected:
   void SetUp() override {
-    Screen = ScreenRect();
-    Pattern = ScreenPattern(Screen);
-    Window.emplace(Screen);
-    for (const TPatch& patch : Pattern) Window->Fill(patch.Area, patch.Colour);
+    FScreen = ScreenRect();
+    FPattern = ScreenPattern(FScreen);
+    FWindow.emplace(FScreen);
+    for (const TPatch& patch : FPattern) FWindow->Fill(patch.Area, patch.Color);
   }
 
   std::uint32_t ExpectedAt(std::int64_t x, std::int64_t y) const {
-    if (!Contains(Screen, x, y)) return OffScreenBlack;
-    TColor colour = 0;
-    for (const TPatch& patch : Pattern)
-      if (Contains(patch.Area, x, y)) colour = patch.Colour;
-    return ArgbFromColor(colour);
+    if (!Contains(FScreen, x, y)) return OffScreenBlack;
+    TColor color = 0;
+    for (const TPatch& patch : FPattern)
+      if (Contains(patch.Area, x, y)) color = patch.Color;
+    return ArgbFromColor(color);
   }
 
   // Captures `source` into rows wider than it and checks every pixel, and that
@@ -109,16 +109,16 @@ class CanvasCaptureTest : public ::testing::TestWithParam<TCaptureMethod> {
     EXPECT_EQ(wrong, 0) << "first wrong pixel read alone " << first;
   }
 
-  TRect Screen;
-  std::vector<TPatch> Pattern;
-  std::optional<TTestWindow> Window;
+  TRect FScreen;
+  std::vector<TPatch> FPattern;
+  std::optional<TTestWindow> FWindow;
 };
 
 TEST_P(CanvasCaptureTest, CopiesEveryPixelAndReadsOffScreenPartsBlack) {
   TDesktopCanvas canvas("", GetParam());
   EXPECT_EQ(canvas.UsesSharedMemory(), GetParam() == TCaptureMethod::Fastest);
-  const int w = Screen.Right;
-  const int h = Screen.Bottom;
+  const int w = FScreen.Right;
+  const int h = FScreen.Bottom;
   constexpr int Far = std::numeric_limits<std::int32_t>::max() - 10;
   const struct {
     const char* Name;
@@ -149,22 +149,22 @@ TEST_P(CanvasCaptureTest, EachCaptureSeesTheScreenAsItIsNow) {
   const TRect source{100, 100, 140, 140};
   ExpectCapture(canvas, source);
   // The shared segment is reused: a capture must not show the last one's pixels.
-  Pattern.push_back({{110, 110, 130, 130}, MakeColor(0, 255, 0)});
-  Window->Fill(Pattern.back().Area, Pattern.back().Colour);
+  FPattern.push_back({{110, 110, 130, 130}, MakeColor(0, 255, 0)});
+  FWindow->Fill(FPattern.back().Area, FPattern.back().Color);
   ExpectCapture(canvas, source);
 }
 
 TEST_P(CanvasCaptureTest, ChannelsBetweenZeroAndFullScaleGoToTheNearest8BitValue) {
   TDesktopCanvas canvas("", GetParam());
-  const testing::TRawColour full = Window->FullScale();
-  const testing::TRawColour shades[] = {
+  const testing::TRawColor full = FWindow->FullScale();
+  const testing::TRawColor shades[] = {
       {full.Red / 2, 1, full.Blue - 1},
       {1, full.Green / 2 + 1, full.Blue / 3},
       {full.Red - 1, full.Green / 3, 1},
   };
-  for (const testing::TRawColour& shade : shades) {
+  for (const testing::TRawColor& shade : shades) {
     const TRect dot{20, 40, 21, 41};
-    Window->FillRaw(dot, shade);
+    FWindow->FillRaw(dot, shade);
     std::uint32_t pixel = 0;
     canvas.CopyRect(dot, &pixel, 1);
     const auto nearest = [](std::uint32_t value, std::uint32_t scale) {
@@ -176,37 +176,37 @@ TEST_P(CanvasCaptureTest, ChannelsBetweenZeroAndFullScaleGoToTheNearest8BitValue
   }
 }
 
-TEST_P(CanvasCaptureTest, EveryGreyTheServerDrawsReadsBackAsAGreyAndTheEndsExactly) {
+TEST_P(CanvasCaptureTest, EveryGrayTheServerDrawsReadsBackAsAGrayAndTheEndsExactly) {
   TDesktopCanvas canvas("", GetParam());
   // All 256 greys in 4 x 4 patches, as the server stores them at its depth.
   constexpr int Patch = 4;
   const TRect area{300, 200, 300 + 16 * Patch, 200 + 16 * Patch};
-  for (int grey = 0; grey <= 255; ++grey) {
-    const int left = area.Left + grey % 16 * Patch;
-    const int top = area.Top + grey / 16 * Patch;
-    Window->FillAllocated({left, top, left + Patch, top + Patch}, MakeColor(grey, grey, grey));
+  for (int gray = 0; gray <= 255; ++gray) {
+    const int left = area.Left + gray % 16 * Patch;
+    const int top = area.Top + gray / 16 * Patch;
+    FWindow->FillAllocated({left, top, left + Patch, top + Patch}, MakeColor(gray, gray, gray));
   }
-  const testing::TRawColour full = Window->FullScale();
+  const testing::TRawColor full = FWindow->FullScale();
   const std::uint32_t widest = std::max({full.Red, full.Green, full.Blue});
   // Within one step of the widest channel, which is all the server keeps.
   const int tolerance = widest >= 255 ? 0 : static_cast<int>(255 / (widest + 1));
   std::vector<std::uint32_t> rows(16 * Patch * 16 * Patch);
   canvas.CopyRect(area, rows.data(), 16 * Patch);
-  for (int grey = 0; grey <= 255; ++grey) {
-    const std::uint32_t pixel = rows[static_cast<std::size_t>((grey / 16 * Patch + 1) * 16 * Patch +
-                                                              grey % 16 * Patch + 1)];
+  for (int gray = 0; gray <= 255; ++gray) {
+    const std::uint32_t pixel = rows[static_cast<std::size_t>((gray / 16 * Patch + 1) * 16 * Patch +
+                                                              gray % 16 * Patch + 1)];
     const int r = static_cast<int>(pixel >> 16 & 0xFF);
     const int g = static_cast<int>(pixel >> 8 & 0xFF);
     const int b = static_cast<int>(pixel & 0xFF);
-    EXPECT_TRUE(r == g && g == b) << "grey " << grey << " reads " << r << "," << g << "," << b;
-    EXPECT_LE(std::abs(g - grey), tolerance) << "grey " << grey;
-    if (grey == 0 || grey == 255) {
-      EXPECT_EQ(g, grey);
+    EXPECT_TRUE(r == g && g == b) << "grey " << gray << " reads " << r << "," << g << "," << b;
+    EXPECT_LE(std::abs(g - gray), tolerance) << "grey " << gray;
+    if (gray == 0 || gray == 255) {
+      EXPECT_EQ(g, gray);
     }
   }
 }
 
-TEST_P(CanvasCaptureTest, FillsAPixelPictureThatReadsBackTheScreensColours) {
+TEST_P(CanvasCaptureTest, FillsAPixelPictureThatReadsBackTheScreensColors) {
   TDesktopCanvas canvas("", GetParam());
   TPixelPicture picture(CaptureSize, CaptureSize);
   canvas.CopyRect({0, 0, CaptureSize, CaptureSize}, picture.Bits(), picture.Width());

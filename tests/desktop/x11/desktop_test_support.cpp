@@ -47,13 +47,13 @@ std::string UnusedDisplayName() {
   }
 }
 
-TScopedEnvironment::TScopedEnvironment(const char* Name, std::optional<std::string> Value)
-    : FName(Name) {
-  if (const char* old = std::getenv(Name)) FOld = old;
-  if (Value)
-    setenv(Name, Value->c_str(), 1);
+TScopedEnvironment::TScopedEnvironment(const char* name, std::optional<std::string> value)
+    : FName(name) {
+  if (const char* old = std::getenv(name)) FOld = old;
+  if (value)
+    setenv(name, value->c_str(), 1);
   else
-    unsetenv(Name);
+    unsetenv(name);
 }
 
 TScopedEnvironment::~TScopedEnvironment() {

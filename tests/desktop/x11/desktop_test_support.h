@@ -27,7 +27,7 @@ std::string UnusedDisplayName();
 // An environment variable set (or removed, for nullopt) until destruction.
 class TScopedEnvironment {
  public:
-  TScopedEnvironment(const char* Name, std::optional<std::string> Value);
+  TScopedEnvironment(const char* name, std::optional<std::string> value);
   ~TScopedEnvironment();
   TScopedEnvironment(const TScopedEnvironment&) = delete;
   TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;

@@ -125,26 +125,26 @@ QPoint ImageOffset() { return QPoint(Image1Layout.Left, Image1Layout.Top); }
 class FindBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Form = std::make_unique<TForm1>(MakeDesktopServices());
-    Form->show();
-    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*Form); }));
+    FForm = std::make_unique<TForm1>(MakeDesktopServices());
+    FForm->show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*FForm); }));
     // Settled: the window manager places and frames a window in more than one step.
     WaitFor([] { return false; }, 300);
-    Before = *ClientOriginOnScreen(*Form);
+    FBefore = *ClientOriginOnScreen(*FForm);
     ASSERT_NO_FATAL_FAILURE(Activate());
   }
 
   // Gives the window the keyboard, as the user's click on it does; the game
   // took it when it showed up.
   void Activate() {
-    Form->raise();
-    Form->activateWindow();
-    const auto window = static_cast<Window>(Form->winId());
+    FForm->raise();
+    FForm->activateWindow();
+    const auto window = static_cast<Window>(FForm->winId());
     ASSERT_TRUE(WaitFor([&] {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(QtDisplay(), &focus, &revert);
-      return focus == window && QApplication::activeWindow() == Form.get();
+      return focus == window && QApplication::activeWindow() == FForm.get();
     }));
   }
 
@@ -173,11 +173,11 @@ class FindBoardTest : public ::testing::Test {
       offered = menu->actions();
       const QPoint item =
           *ClientOriginOnScreen(*menu) +
-          menu->actionGeometry(Form->FindBoard1).center() * menu->devicePixelRatioF();
-      Hand.ClickAt(item.x(), item.y());
+          menu->actionGeometry(FForm->FindBoard1).center() * menu->devicePixelRatioF();
+      FHand.ClickAt(item.x(), item.y());
     });
     hand.start(50);
-    const QPoint inside = *ClientOriginOnScreen(*Form) + ImageOffset() + QPoint(200, 200);
+    const QPoint inside = *ClientOriginOnScreen(*FForm) + ImageOffset() + QPoint(200, 200);
     Display* display = QtDisplay();
     XTestFakeMotionEvent(display, DefaultScreen(display), inside.x(), inside.y(), CurrentTime);
     XTestFakeButtonEvent(display, 3, True, CurrentTime);
@@ -188,12 +188,12 @@ class FindBoardTest : public ::testing::Test {
     return offered;
   }
 
-  QStringList LogLines() const { return Form->Memo1->toPlainText().split('\n'); }
+  QStringList LogLines() const { return FForm->Memo1->toPlainText().split('\n'); }
   bool Logged(const QString& line) const { return LogLines().contains(line); }
 
-  std::unique_ptr<TForm1> Form;
-  QPoint Before;
-  TXTestMouse Hand;
+  std::unique_ptr<TForm1> FForm;
+  QPoint FBefore;
+  TXTestMouse FHand;
 };
 
 // Where the game shows its board: under the window, or clear of it.
@@ -213,13 +213,13 @@ TEST_P(FindBoardAtTest, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
 
   PressControlF();
   const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << Form->Memo1->toPlainText().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << FForm->Memo1->toPlainText().toStdString();
   EXPECT_EQ(LogLines().back(), line);
-  EXPECT_TRUE(IsShownByServer(*Form));
-  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+  EXPECT_TRUE(IsShownByServer(*FForm));
+  EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
   // And it stays there: nothing the window manager or Qt does later moves it.
   WaitFor([] { return false; }, 500);
-  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+  EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FindBoardAtTest,
@@ -236,30 +236,30 @@ TEST_F(FindBoardTest, TheMenuOfThePictureAreaFindsTheBoardToo) {
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
-  EXPECT_EQ(ChooseFromMenu(), QList<QAction*>{Form->FindBoard1});
-  EXPECT_EQ(Form->FindBoard1->text().toStdString(), FindBoard1Caption);
+  EXPECT_EQ(ChooseFromMenu(), QList<QAction*>{FForm->FindBoard1});
+  EXPECT_EQ(FForm->FindBoard1->text().toStdString(), FindBoard1Caption);
   const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << Form->Memo1->toPlainText().toStdString();
-  EXPECT_EQ(*ClientOriginOnScreen(*Form) + ImageOffset(), *corner);
+  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << FForm->Memo1->toPlainText().toStdString();
+  EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
 }
 
 TEST_F(FindBoardTest, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
   PressControlF();
   ASSERT_TRUE(WaitFor([&] { return Logged(NoBoardFoundText); }))
-      << Form->Memo1->toPlainText().toStdString();
+      << FForm->Memo1->toPlainText().toStdString();
   EXPECT_EQ(LogLines().back(), NoBoardFoundText);
   // A window manager may take a while to bring it back, animated.
   EXPECT_TRUE(WaitFor(
-      [&] { return IsShownByServer(*Form) && ClientOriginOnScreen(*Form) == Before; }, 3000))
-      << "it lies at " << ClientOriginOnScreen(*Form)->x() << ' '
-      << ClientOriginOnScreen(*Form)->y();
+      [&] { return IsShownByServer(*FForm) && ClientOriginOnScreen(*FForm) == FBefore; }, 3000))
+      << "it lies at " << ClientOriginOnScreen(*FForm)->x() << ' '
+      << ClientOriginOnScreen(*FForm)->y();
 }
 
 TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
   std::optional<TProgram> game;
   const std::optional<QPoint> corner = StartGame(game, {601, 411});
   ASSERT_TRUE(corner) << "the game never placed its board";
-  Form->FindBoard1->trigger();
+  FForm->FindBoard1->trigger();
   ASSERT_EQ(LogLines().back(), QString::fromStdString(BoardAtLine(corner->x(), corner->y())));
   // Go plays a good move on the game's board; once the game has seen it, the
   // user takes the mouse back, which ends the run in its wait.
@@ -273,7 +273,7 @@ TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
     XFlush(display);
   });
   watch.start(50);
-  Form->Button1Click();
+  FForm->Button1Click();
   EXPECT_TRUE(moved);
   EXPECT_TRUE(game->HasLine("move ok ")) << game->Output().toStdString();
   EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();

@@ -63,14 +63,14 @@ class TProgram {
  public:
   TProgram(const QString& path, const QStringList& arguments,
            const QProcessEnvironment& environment) {
-    Process_.setProcessEnvironment(environment);
-    Process_.start(path, arguments);
-    Process_.waitForStarted(PatienceMs);
+    FProcess.setProcessEnvironment(environment);
+    FProcess.start(path, arguments);
+    FProcess.waitForStarted(PatienceMs);
   }
   ~TProgram() {
-    if (Process_.state() == QProcess::NotRunning) return;
-    Process_.kill();
-    Process_.waitForFinished(PatienceMs);
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.kill();
+    FProcess.waitForFinished(PatienceMs);
   }
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
@@ -79,25 +79,25 @@ class TProgram {
   bool WaitForLines(int lines) {
     const QDeadlineTimer deadline(PatienceMs);
     for (;;) {
-      Output_ += Process_.readAllStandardOutput();
-      if (Output_.count('\n') >= lines) return true;
-      if (Process_.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
-      Process_.waitForReadyRead(50);
+      FOutput += FProcess.readAllStandardOutput();
+      if (FOutput.count('\n') >= lines) return true;
+      if (FProcess.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+      FProcess.waitForReadyRead(50);
     }
   }
-  const QByteArray& Output() const { return Output_; }
+  const QByteArray& Output() const { return FOutput; }
   // Waits for the end; returns the exit status, or nothing for a crash or a
   // program that goes on.
   std::optional<int> ExitCode() {
-    if (!Process_.waitForFinished(PatienceMs) || Process_.exitStatus() != QProcess::NormalExit)
+    if (!FProcess.waitForFinished(PatienceMs) || FProcess.exitStatus() != QProcess::NormalExit)
       return std::nullopt;
-    return Process_.exitCode();
+    return FProcess.exitCode();
   }
-  std::string Errors() { return Process_.readAllStandardError().toStdString(); }
+  std::string Errors() { return FProcess.readAllStandardError().toStdString(); }
 
  private:
-  QProcess Process_;
-  QByteArray Output_;
+  QProcess FProcess;
+  QByteArray FOutput;
 };
 
 struct TLossCase {

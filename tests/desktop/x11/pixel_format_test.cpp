@@ -199,35 +199,35 @@ std::uint32_t Stored(int value, std::uint32_t mask, TStoring storing) {
   return stored << std::countr_zero(mask);
 }
 
-std::uint32_t StoredGrey(int grey, const TWidthCase& c, TStoring storing) {
-  return Stored(grey, c.Red, storing) | Stored(grey, c.Green, storing) |
-         Stored(grey, c.Blue, storing);
+std::uint32_t StoredGray(int gray, const TWidthCase& c, TStoring storing) {
+  return Stored(gray, c.Red, storing) | Stored(gray, c.Green, storing) |
+         Stored(gray, c.Blue, storing);
 }
 
 // What a server that rounds up would answer for each grey.
-std::vector<std::uint32_t> GreysRoundedUp(const TWidthCase& c) {
-  std::vector<std::uint32_t> greys;
-  for (int grey = 0; grey <= 255; ++grey) greys.push_back(StoredGrey(grey, c, TStoring::RoundUp));
-  return greys;
+std::vector<std::uint32_t> GraysRoundedUp(const TWidthCase& c) {
+  std::vector<std::uint32_t> grays;
+  for (int gray = 0; gray <= 255; ++gray) grays.push_back(StoredGray(gray, c, TStoring::RoundUp));
+  return grays;
 }
 
 // How far apart two neighbouring values of the channel `mask` lie on 0..255.
 double Step(std::uint32_t mask) { return 255.0 / (mask >> std::countr_zero(mask)); }
 
-TEST(PixelFormatTest, EveryStoredGreyReadsAsAGreyOfItsOwnShadeAndTheEndsExactly) {
+TEST(PixelFormatTest, EveryStoredGrayReadsAsAGrayOfItsOwnShadeAndTheEndsExactly) {
   for (const TWidthCase& c : WidthCases) {
-    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GreysRoundedUp(c));
+    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GraysRoundedUp(c));
     // Within one step of the widest channel.
     const double tolerance = std::min({Step(c.Red), Step(c.Green), Step(c.Blue)});
     for (const TStoring storing : {TStoring::DropLowBits, TStoring::Round, TStoring::RoundUp}) {
       SCOPED_TRACE(std::string(c.Name) + ", storing " + std::to_string(static_cast<int>(storing)));
-      for (int grey = 0; grey <= 255; ++grey) {
-        const std::uint32_t out = ConvertOne(format, c.BitsPerPixel, StoredGrey(grey, c, storing));
+      for (int gray = 0; gray <= 255; ++gray) {
+        const std::uint32_t out = ConvertOne(format, c.BitsPerPixel, StoredGray(gray, c, storing));
         const int r = static_cast<int>(out >> 16 & 0xFF);
         const int g = static_cast<int>(out >> 8 & 0xFF);
         const int b = static_cast<int>(out & 0xFF);
-        ASSERT_TRUE(r == g && g == b) << "grey " << grey << " reads " << r << "," << g << "," << b;
-        ASSERT_LT(std::abs(r - grey), tolerance) << "grey " << grey;
+        ASSERT_TRUE(r == g && g == b) << "grey " << gray << " reads " << r << "," << g << "," << b;
+        ASSERT_LT(std::abs(r - gray), tolerance) << "grey " << gray;
       }
     }
     EXPECT_EQ(ConvertOne(format, c.BitsPerPixel, 0), 0xFF000000u) << c.Name;
@@ -235,7 +235,7 @@ TEST(PixelFormatTest, EveryStoredGreyReadsAsAGreyOfItsOwnShadeAndTheEndsExactly)
   }
 }
 
-TEST(PixelFormatTest, OnlyPixelsThatAGreyBecomesReadOtherwiseAndByLessThanAStep) {
+TEST(PixelFormatTest, OnlyPixelsThatAGrayBecomesReadOtherwiseAndByLessThanAStep) {
   // Every pixel of the layouts of up to 16 bits whose channels differ in width.
   for (const TWidthCase& c : WidthCases) {
     const std::uint32_t masks[] = {c.Red, c.Green, c.Blue};
@@ -243,10 +243,10 @@ TEST(PixelFormatTest, OnlyPixelsThatAGreyBecomesReadOtherwiseAndByLessThanAStep)
                                 std::popcount(c.Green) == std::popcount(c.Blue)))
       continue;
     SCOPED_TRACE(c.Name);
-    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GreysRoundedUp(c));
-    const std::uint32_t colourBits = c.Red | c.Green | c.Blue;
-    for (std::uint32_t pixel = 0; pixel <= colourBits; ++pixel) {
-      if ((pixel & ~colourBits) != 0) continue;
+    const TPixelFormat format(c.BitsPerPixel, Lsb, c.Red, c.Green, c.Blue, GraysRoundedUp(c));
+    const std::uint32_t colorBits = c.Red | c.Green | c.Blue;
+    for (std::uint32_t pixel = 0; pixel <= colorBits; ++pixel) {
+      if ((pixel & ~colorBits) != 0) continue;
       const std::uint32_t out = ConvertOne(format, c.BitsPerPixel, pixel);
       std::uint32_t channelWise = 0xFF000000u;
       std::uint32_t values[3];
@@ -256,15 +256,15 @@ TEST(PixelFormatTest, OnlyPixelsThatAGreyBecomesReadOtherwiseAndByLessThanAStep)
                        << (16 - 8 * i);
       }
       if (out == channelWise) continue;
-      const int grey = static_cast<int>(out & 0xFF);
-      ASSERT_EQ(out, 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(grey))
+      const int gray = static_cast<int>(out & 0xFF);
+      ASSERT_EQ(out, 0xFF000000u | 0x010101u * static_cast<std::uint32_t>(gray))
           << "pixel " << pixel;
-      const bool greyBecomesIt = StoredGrey(grey, c, TStoring::DropLowBits) == pixel ||
-                                 StoredGrey(grey, c, TStoring::Round) == pixel ||
-                                 StoredGrey(grey, c, TStoring::RoundUp) == pixel;
-      ASSERT_TRUE(greyBecomesIt) << "pixel " << pixel << " reads as grey " << grey;
+      const bool grayBecomesIt = StoredGray(gray, c, TStoring::DropLowBits) == pixel ||
+                                 StoredGray(gray, c, TStoring::Round) == pixel ||
+                                 StoredGray(gray, c, TStoring::RoundUp) == pixel;
+      ASSERT_TRUE(grayBecomesIt) << "pixel " << pixel << " reads as grey " << gray;
       for (int i = 0; i < 3; ++i) {
-        ASSERT_LT(std::abs(grey - values[i] * Step(masks[i])), Step(masks[i]))
+        ASSERT_LT(std::abs(gray - values[i] * Step(masks[i])), Step(masks[i]))
             << "pixel " << pixel << ", channel " << i;
       }
     }

@@ -13,14 +13,14 @@ extern char** environ;
 
 namespace tileplayer::testing {
 
-TPrivateXServer::TPrivateXServer(const std::vector<std::string>& Arguments,
-                                 const std::string& Screen) {
+TPrivateXServer::TPrivateXServer(const std::vector<std::string>& arguments,
+                                 const std::string& screen) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // Xvfb writes the display number it picked to this descriptor once it listens.
   std::vector<std::string> words = {"Xvfb", "-displayfd", "3",   "-screen", "0",
-                                    Screen, "-nolisten",  "tcp", "-noreset"};
-  words.insert(words.end(), Arguments.begin(), Arguments.end());
+                                    screen, "-nolisten",  "tcp", "-noreset"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -14,8 +14,8 @@ class TPrivateXServer {
   // Starts Xvfb with `Arguments` added to its command line (e.g. to disable an
   // extension or add a screen), its first screen `Screen` ("WxHxDEPTH") in
   // size and depth. Throws std::runtime_error when it does not come up.
-  explicit TPrivateXServer(const std::vector<std::string>& Arguments,
-                           const std::string& Screen = "640x480x24");
+  explicit TPrivateXServer(const std::vector<std::string>& arguments,
+                           const std::string& screen = "640x480x24");
   ~TPrivateXServer();
   TPrivateXServer(const TPrivateXServer&) = delete;
   TPrivateXServer& operator=(const TPrivateXServer&) = delete;

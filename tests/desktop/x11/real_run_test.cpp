@@ -61,7 +61,7 @@ class TBoardWindow final : public QWidget {
   }
   std::vector<QPoint> Clicks;
 
-  void ShowColour(unsigned long rgb) {
+  void ShowColor(unsigned long rgb) {
     XSetWindowBackground(QtDisplay(), static_cast<Window>(winId()), rgb);
     XClearWindow(QtDisplay(), static_cast<Window>(winId()));
     XSync(QtDisplay(), False);
@@ -71,12 +71,12 @@ class TBoardWindow final : public QWidget {
   void ShowNoRectangle() {
     Display* display = QtDisplay();
     const auto window = static_cast<Window>(winId());
-    const testing::TBoardColours colours = testing::NoRectangle();
+    const testing::TBoardColors colors = testing::NoRectangle();
     std::vector<std::uint32_t> pixels(400 * 400);
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 400; ++x)
         pixels[y * 400 + x] =
-            ArgbFromColor(colours(std::min(x / 39 + 1, GridSize), std::min(y / 39 + 1, GridSize)));
+            ArgbFromColor(colors(std::min(x / 39 + 1, GridSize), std::min(y / 39 + 1, GridSize)));
     const int screen = DefaultScreen(display);
     XImage* image =
         XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
@@ -98,7 +98,7 @@ class TBoardWindow final : public QWidget {
   void paintEvent(QPaintEvent*) override {}
   void mousePressEvent(QMouseEvent* event) override {
     Clicks.push_back(event->position().toPoint());
-    if (Clicks.size() == 4) ShowColour(0xA0A0A0);
+    if (Clicks.size() == 4) ShowColor(0xA0A0A0);
   }
 };
 
@@ -119,10 +119,10 @@ bool WaitFor(Condition condition, int tries = 300) {
 class TWatchingHand {
  public:
   TWatchingHand(QPoint where, std::function<void(Display*)> act)
-      : Thread_([this, where, act = std::move(act)] {
+      : FThread([this, where, act = std::move(act)] {
           Display* display = XOpenDisplay(nullptr);
           if (!display) return;
-          while (!Quit_) {
+          while (!FQuit) {
             Window root = 0;
             Window child = 0;
             int x = 0;
@@ -136,7 +136,7 @@ class TWatchingHand {
               std::this_thread::sleep_for(std::chrono::milliseconds(50));
               act(display);
               XSync(display, False);
-              Acted_ = true;
+              FActed = true;
               break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -144,15 +144,15 @@ class TWatchingHand {
           XCloseDisplay(display);
         }) {}
   ~TWatchingHand() {
-    Quit_ = true;
-    Thread_.join();
+    FQuit = true;
+    FThread.join();
   }
-  bool Acted() const { return Acted_; }
+  bool Acted() const { return FActed; }
 
  private:
-  std::atomic<bool> Quit_{false};
-  std::atomic<bool> Acted_{false};
-  std::thread Thread_;
+  std::atomic<bool> FQuit{false};
+  std::atomic<bool> FActed{false};
+  std::thread FThread;
 };
 
 // What a window manager sends when the user closes a window.
@@ -175,22 +175,22 @@ class RealRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Board = TBoard{};
-    Form = std::make_unique<TForm1>(MakeDesktopServices());
-    Form->show();
-    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*Form).value_or(false); }));
-    ImageOrigin = *ClientOriginOnScreen(*Form);
-    BoardWindow.move(ImageOrigin);
-    BoardWindow.show();
-    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(BoardWindow).value_or(false); }));
-    BoardWindow.ShowColour(0x0000FF);
-    for (int attempt = 0; attempt < 5 && ClientOriginOnScreen(BoardWindow) != ImageOrigin;
+    FForm = std::make_unique<TForm1>(MakeDesktopServices());
+    FForm->show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*FForm).value_or(false); }));
+    FImageOrigin = *ClientOriginOnScreen(*FForm);
+    FBoardWindow.move(FImageOrigin);
+    FBoardWindow.show();
+    ASSERT_TRUE(WaitFor([&] { return IsShownByServer(FBoardWindow).value_or(false); }));
+    FBoardWindow.ShowColor(0x0000FF);
+    for (int attempt = 0; attempt < 5 && ClientOriginOnScreen(FBoardWindow) != FImageOrigin;
          ++attempt) {
-      BoardWindow.move(BoardWindow.pos() + ImageOrigin - *ClientOriginOnScreen(BoardWindow));
-      WaitFor([&] { return ClientOriginOnScreen(BoardWindow) == ImageOrigin; });
+      FBoardWindow.move(FBoardWindow.pos() + FImageOrigin - *ClientOriginOnScreen(FBoardWindow));
+      WaitFor([&] { return ClientOriginOnScreen(FBoardWindow) == FImageOrigin; });
     }
-    ASSERT_EQ(ClientOriginOnScreen(BoardWindow), ImageOrigin);
-    Form->raise();
-    Form->activateWindow();
+    ASSERT_EQ(ClientOriginOnScreen(FBoardWindow), FImageOrigin);
+    FForm->raise();
+    FForm->activateWindow();
     ASSERT_TRUE(WaitFor([] { return true; }));
   }
 
@@ -201,7 +201,7 @@ class RealRunTest : public ::testing::Test {
       Display* display = QtDisplay();
       XEvent event{};
       event.xclient.type = ClientMessage;
-      event.xclient.window = static_cast<Window>(Form->winId());
+      event.xclient.window = static_cast<Window>(FForm->winId());
       event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
       event.xclient.format = 32;
       event.xclient.data.l[0] = 2;  // asked for by a task bar
@@ -211,39 +211,40 @@ class RealRunTest : public ::testing::Test {
       XFlush(display);
     }
     ASSERT_TRUE(WaitFor([&] {
-      return IsShownByServer(*Form).value_or(false) && ClientOriginOnScreen(*Form) == ImageOrigin;
+      return IsShownByServer(*FForm).value_or(false) &&
+             ClientOriginOnScreen(*FForm) == FImageOrigin;
     }));
     ASSERT_TRUE(WaitFor([] { return true; }, 20));
   }
 
   // Where the pointer goes to press Go.
   QPoint GoOnScreen() const {
-    return *ClientOriginOnScreen(*Form) + Form->Button1->geometry().center();
+    return *ClientOriginOnScreen(*FForm) + FForm->Button1->geometry().center();
   }
   // Where the first click of a move on the whole board lands.
-  QPoint FirstCorner() const { return ImageOrigin + QPoint(19, 19); }
+  QPoint FirstCorner() const { return FImageOrigin + QPoint(19, 19); }
 
-  QStringList LogLines() const { return Form->Memo1->toPlainText().split('\n'); }
+  QStringList LogLines() const { return FForm->Memo1->toPlainText().split('\n'); }
 
-  std::unique_ptr<TForm1> Form;
-  TBoardWindow BoardWindow;
-  QPoint ImageOrigin;
+  std::unique_ptr<TForm1> FForm;
+  TBoardWindow FBoardWindow;
+  QPoint FImageOrigin;
   // The user's own hand on the mouse.
-  TXTestMouse Hand;
+  TXTestMouse FHand;
 };
 
 TEST_F(RealRunTest, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
-  Form->Button1Click();
+  FForm->Button1Click();
 
   const std::vector<QPoint> corners{{19, 19}, {370, 19}, {19, 370}, {370, 370}};
-  EXPECT_EQ(BoardWindow.Clicks, corners);
+  EXPECT_EQ(FBoardWindow.Clicks, corners);
   const QStringList lines = LogLines();
-  ASSERT_EQ(lines.size(), 21) << Form->Memo1->toPlainText().toStdString();
+  ASSERT_EQ(lines.size(), 21) << FForm->Memo1->toPlainText().toStdString();
   EXPECT_EQ(lines[0], " 67 67 67 67 67 67 67 67 67 67");
   EXPECT_EQ(lines[10], "1 1 10 10");
   EXPECT_EQ(lines[20], " 0 0 0 0 0 0 0 0 0 0");
   // The captured picture is the board's, with the sampled pixels whitened.
-  const QImage& picture = Form->Image1->Picture();
+  const QImage& picture = FForm->Image1->Picture();
   EXPECT_EQ(picture.pixel(19, 19), 0xFFFFFFFFu);
   EXPECT_EQ(picture.pixel(20, 19), 0xFFA0A0A0u);
 
@@ -251,37 +252,37 @@ TEST_F(RealRunTest, PlaysOneMoveOnABoardUnderThePictureAreaThenStops) {
   // hidden for the run and comes back.
   QApplication::processEvents();
   if (HaveWindowManager()) {
-    EXPECT_TRUE(WaitFor([&] { return !IsShownByServer(*Form).value_or(true); }));
+    EXPECT_TRUE(WaitFor([&] { return !IsShownByServer(*FForm).value_or(true); }));
   } else {
-    EXPECT_TRUE(WaitFor([&] { return IsShownByServer(*Form).value_or(false); }));
+    EXPECT_TRUE(WaitFor([&] { return IsShownByServer(*FForm).value_or(false); }));
   }
 }
 
 TEST_F(RealRunTest, PlaysTwoGamesInOneSessionEachStartedByARealClickOnGo) {
   for (int game = 1; game <= 2; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
-    BoardWindow.Clicks.clear();
-    BoardWindow.ShowColour(0x0000FF);
+    FBoardWindow.Clicks.clear();
+    FBoardWindow.ShowColor(0x0000FF);
     // The press is handled, and the whole run played, inside the wait.
-    Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
-    EXPECT_TRUE(WaitFor([&] { return BoardWindow.Clicks.size() >= 4; }));
-    EXPECT_EQ(BoardWindow.Clicks.size(), 4u);
+    FHand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+    EXPECT_TRUE(WaitFor([&] { return FBoardWindow.Clicks.size() >= 4; }));
+    EXPECT_EQ(FBoardWindow.Clicks.size(), 4u);
     const QStringList lines = LogLines();
-    ASSERT_EQ(lines.size(), 21 * game) << Form->Memo1->toPlainText().toStdString();
+    ASSERT_EQ(lines.size(), 21 * game) << FForm->Memo1->toPlainText().toStdString();
     EXPECT_EQ(lines.back(), " 0 0 0 0 0 0 0 0 0 0");
     BringBack();
   }
 }
 
 TEST_F(RealRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
-  const QPoint away = ImageOrigin + QPoint(600, 300);
+  const QPoint away = FImageOrigin + QPoint(600, 300);
   TWatchingHand hand(FirstCorner(), [away](Display* display) {
     XTestFakeMotionEvent(display, DefaultScreen(display), away.x(), away.y(), CurrentTime);
   });
-  Form->Button1Click();
+  FForm->Button1Click();
   EXPECT_TRUE(hand.Acted());
   WaitFor([] { return false; }, 50);
-  EXPECT_EQ(BoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
+  EXPECT_EQ(FBoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
   EXPECT_EQ(LogLines().back(), PointerMovedText);
 }
 
@@ -314,8 +315,8 @@ TLoopEnd RunProgram(const std::function<void()>& step, const std::function<bool(
 }
 
 TEST_F(RealRunTest, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
-  BoardWindow.ShowNoRectangle();
-  Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+  FBoardWindow.ShowNoRectangle();
+  FHand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
   // Two boxes, each answered with a click on OK after a second; then the board
   // has a rectangle, and the run plays it out.
   int boxesAnswered = 0;
@@ -333,33 +334,33 @@ TEST_F(RealRunTest, EveryNotFoundBoxWaitsForTheUserWhoseClickOnOkIsNoStop) {
       shownAt = std::chrono::steady_clock::now();
     }
     if (box && std::chrono::steady_clock::now() - shownAt > std::chrono::seconds(1)) {
-      if (++boxesAnswered == 2) BoardWindow.ShowColour(0x0000FF);
+      if (++boxesAnswered == 2) FBoardWindow.ShowColor(0x0000FF);
       const QPoint ok = *ClientOriginOnScreen(*box) +
                         box->button(QMessageBox::Ok)->mapTo(box, QPoint(0, 0)) +
                         box->button(QMessageBox::Ok)->rect().center();
       box = nullptr;
-      Hand.ClickAt(ok.x(), ok.y());
+      FHand.ClickAt(ok.x(), ok.y());
     }
     // Whatever went wrong, the board turns grey in the end so that the run ends.
-    if (boxClosedByItself) BoardWindow.ShowColour(0xA0A0A0);
+    if (boxClosedByItself) FBoardWindow.ShowColor(0xA0A0A0);
   };
-  EXPECT_EQ(RunProgram(step, [&] { return BoardWindow.Clicks.size() >= 4; }), TLoopEnd::Done)
+  EXPECT_EQ(RunProgram(step, [&] { return FBoardWindow.Clicks.size() >= 4; }), TLoopEnd::Done)
       << "the program quit under the run";
   EXPECT_FALSE(boxClosedByItself);
   EXPECT_EQ(boxesAnswered, 2);
-  EXPECT_EQ(BoardWindow.Clicks.size(), 4u);
+  EXPECT_EQ(FBoardWindow.Clicks.size(), 4u);
   EXPECT_FALSE(LogLines().contains(PointerMovedText));
 }
 
 TEST_F(RealRunTest, CloseDuringAMoveStopsItsClicksAndEndsTheProgramAfterTheRun) {
-  const auto window = static_cast<Window>(Form->winId());
+  const auto window = static_cast<Window>(FForm->winId());
   TWatchingHand hand(FirstCorner(), [window](Display* display) { SendClose(display, window); });
-  Hand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
+  FHand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
   EXPECT_EQ(RunProgram([] {}, [] { return false; }), TLoopEnd::ByItself);
   EXPECT_TRUE(hand.Acted());
   WaitFor([] { return false; }, 50);
-  EXPECT_EQ(BoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
-  EXPECT_FALSE(IsShownByServer(*Form).value_or(false));
+  EXPECT_EQ(FBoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
+  EXPECT_FALSE(IsShownByServer(*FForm).value_or(false));
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ struct TScreenShrink::TState {
   int OldHeightMm = 0;
 };
 
-TScreenShrink::TScreenShrink(std::unique_ptr<TState> State) : FState(std::move(State)) {}
+TScreenShrink::TScreenShrink(std::unique_ptr<TState> state) : FState(std::move(state)) {}
 
-std::unique_ptr<TScreenShrink> TScreenShrink::TryShrink(int Width, int Height) {
+std::unique_ptr<TScreenShrink> TScreenShrink::TryShrink(int width, int height) {
   auto state = std::make_unique<TState>();
   Display* display = state->Display.Handle();
   const Window root = state->Display.Root();
@@ -52,10 +52,10 @@ std::unique_ptr<TScreenShrink> TScreenShrink::TryShrink(int Width, int Height) {
   state->OldMode = crtc->mode;
   XRRFreeCrtcInfo(crtc);
 
-  std::string name = "tileplayer-test-" + std::to_string(Width) + "x" + std::to_string(Height);
+  std::string name = "tileplayer-test-" + std::to_string(width) + "x" + std::to_string(height);
   XRRModeInfo mode{};
-  mode.width = static_cast<unsigned>(Width);
-  mode.height = static_cast<unsigned>(Height);
+  mode.width = static_cast<unsigned>(width);
+  mode.height = static_cast<unsigned>(height);
   mode.dotClock = 40000000;
   mode.hSyncStart = mode.width + 40;
   mode.hSyncEnd = mode.width + 168;
@@ -70,8 +70,8 @@ std::unique_ptr<TScreenShrink> TScreenShrink::TryShrink(int Width, int Height) {
   // The mode shrinks what is shown first; only then may the screen shrink.
   XRRSetCrtcConfig(display, resources, state->Crtc, CurrentTime, 0, 0, state->NewMode, RR_Rotate_0,
                    &state->Output, 1);
-  XRRSetScreenSize(display, root, Width, Height, state->OldWidthMm * Width / state->OldWidth,
-                   state->OldHeightMm * Height / state->OldHeight);
+  XRRSetScreenSize(display, root, width, height, state->OldWidthMm * width / state->OldWidth,
+                   state->OldHeightMm * height / state->OldHeight);
   XRRFreeScreenResources(resources);
   XSync(display, False);
   auto shrink = std::unique_ptr<TScreenShrink>(new TScreenShrink(std::move(state)));

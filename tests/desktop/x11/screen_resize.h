@@ -11,14 +11,14 @@ namespace tileplayer::testing {
 class TScreenShrink {
  public:
   // Returns the shrink, or nullptr when the server refuses to change its size.
-  static std::unique_ptr<TScreenShrink> TryShrink(int Width, int Height);
+  static std::unique_ptr<TScreenShrink> TryShrink(int width, int height);
   ~TScreenShrink();
   TScreenShrink(const TScreenShrink&) = delete;
   TScreenShrink& operator=(const TScreenShrink&) = delete;
 
  private:
   struct TState;
-  explicit TScreenShrink(std::unique_ptr<TState> State);
+  explicit TScreenShrink(std::unique_ptr<TState> state);
   std::unique_ptr<TState> FState;
 };
 

@@ -34,14 +34,14 @@ void WaitForEvent(Display* display, Window window, int type) {
 
 }  // namespace
 
-TTestWindow::TTestWindow(const TRect& Area) : FDisplay(""), FArea(Area) {
+TTestWindow::TTestWindow(const TRect& area) : FDisplay(""), FArea(area) {
   Display* display = FDisplay.Handle();
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
   FWindow = XCreateWindow(
-      display, FDisplay.Root(), Area.Left, Area.Top, static_cast<unsigned>(Area.Right - Area.Left),
-      static_cast<unsigned>(Area.Bottom - Area.Top), 0, CopyFromParent, InputOutput, CopyFromParent,
+      display, FDisplay.Root(), area.Left, area.Top, static_cast<unsigned>(area.Right - area.Left),
+      static_cast<unsigned>(area.Bottom - area.Top), 0, CopyFromParent, InputOutput, CopyFromParent,
       CWOverrideRedirect | CWEventMask, &attributes);
   FGc = XCreateGC(display, FWindow, 0, nullptr);
   XMapRaised(display, FWindow);
@@ -55,47 +55,47 @@ TTestWindow::~TTestWindow() {
   XSync(FDisplay.Handle(), False);
 }
 
-TRawColour TTestWindow::FullScale() const {
+TRawColor TTestWindow::FullScale() const {
   const Visual* visual = DefaultVisual(FDisplay.Handle(), FDisplay.ScreenNumber());
   return {ScaleOf(visual->red_mask), ScaleOf(visual->green_mask), ScaleOf(visual->blue_mask)};
 }
 
-void TTestWindow::Fill(const TRect& Area, TColor Colour) {
-  const TRawColour full = FullScale();
+void TTestWindow::Fill(const TRect& area, TColor color) {
+  const TRawColor full = FullScale();
   const auto scale = [](int value, std::uint32_t fullScale) {
     const std::uint32_t raw = static_cast<std::uint32_t>(value) * fullScale;
     if (raw % 255 != 0) throw std::invalid_argument("colour not representable in this visual");
     return raw / 255;
   };
-  FillRaw(Area, {scale(RedOf(Colour), full.Red), scale(GreenOf(Colour), full.Green),
-                 scale(BlueOf(Colour), full.Blue)});
+  FillRaw(area, {scale(RedOf(color), full.Red), scale(GreenOf(color), full.Green),
+                 scale(BlueOf(color), full.Blue)});
 }
 
-void TTestWindow::FillAllocated(const TRect& Area, TColor Colour) {
+void TTestWindow::FillAllocated(const TRect& area, TColor color) {
   Display* display = FDisplay.Handle();
-  XColor colour{};
-  colour.red = static_cast<unsigned short>(RedOf(Colour) * 257);
-  colour.green = static_cast<unsigned short>(GreenOf(Colour) * 257);
-  colour.blue = static_cast<unsigned short>(BlueOf(Colour) * 257);
-  if (!XAllocColor(display, DefaultColormap(display, FDisplay.ScreenNumber()), &colour))
+  XColor allocated{};
+  allocated.red = static_cast<unsigned short>(RedOf(color) * 257);
+  allocated.green = static_cast<unsigned short>(GreenOf(color) * 257);
+  allocated.blue = static_cast<unsigned short>(BlueOf(color) * 257);
+  if (!XAllocColor(display, DefaultColormap(display, FDisplay.ScreenNumber()), &allocated))
     FDisplay.Fail("XAllocColor");
-  XSetForeground(display, FGc, colour.pixel);
-  XFillRectangle(display, FWindow, FGc, Area.Left - FArea.Left, Area.Top - FArea.Top,
-                 static_cast<unsigned>(Area.Right - Area.Left),
-                 static_cast<unsigned>(Area.Bottom - Area.Top));
+  XSetForeground(display, FGc, allocated.pixel);
+  XFillRectangle(display, FWindow, FGc, area.Left - FArea.Left, area.Top - FArea.Top,
+                 static_cast<unsigned>(area.Right - area.Left),
+                 static_cast<unsigned>(area.Bottom - area.Top));
   FDisplay.Sync("drawing the test window");
 }
 
-void TTestWindow::FillRaw(const TRect& Area, const TRawColour& Colour) {
+void TTestWindow::FillRaw(const TRect& area, const TRawColor& color) {
   Display* display = FDisplay.Handle();
   const Visual* visual = DefaultVisual(display, FDisplay.ScreenNumber());
-  const unsigned long pixel = Place(Colour.Red, visual->red_mask) |
-                              Place(Colour.Green, visual->green_mask) |
-                              Place(Colour.Blue, visual->blue_mask);
+  const unsigned long pixel = Place(color.Red, visual->red_mask) |
+                              Place(color.Green, visual->green_mask) |
+                              Place(color.Blue, visual->blue_mask);
   XSetForeground(display, FGc, pixel);
-  XFillRectangle(display, FWindow, FGc, Area.Left - FArea.Left, Area.Top - FArea.Top,
-                 static_cast<unsigned>(Area.Right - Area.Left),
-                 static_cast<unsigned>(Area.Bottom - Area.Top));
+  XFillRectangle(display, FWindow, FGc, area.Left - FArea.Left, area.Top - FArea.Top,
+                 static_cast<unsigned>(area.Right - area.Left),
+                 static_cast<unsigned>(area.Bottom - area.Top));
   FDisplay.Sync("drawing the test window");
 }
 

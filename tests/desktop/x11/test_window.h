@@ -13,7 +13,7 @@
 namespace tileplayer::testing {
 
 // Channel values in the visual's own scale, before any conversion to 8 bits.
-struct TRawColour {
+struct TRawColor {
   std::uint32_t Red = 0;
   std::uint32_t Green = 0;
   std::uint32_t Blue = 0;
@@ -32,21 +32,21 @@ struct TButtonEvent {
 class TTestWindow {
  public:
   // Shows a window covering `Area` of the screen of $DISPLAY.
-  explicit TTestWindow(const TRect& Area);
+  explicit TTestWindow(const TRect& area);
   ~TTestWindow();
   TTestWindow(const TTestWindow&) = delete;
   TTestWindow& operator=(const TTestWindow&) = delete;
 
   // Fills `Area`, in screen coordinates, with `Colour` (0..255 channels), which
   // must be exactly representable in the visual. Returns once it is drawn.
-  void Fill(const TRect& Area, TColor Colour);
+  void Fill(const TRect& area, TColor color);
   // Fills `Area` with `Colour` (0..255 channels) as the server allocates it,
   // which drops the low bits that the visual has no room for.
-  void FillAllocated(const TRect& Area, TColor Colour);
+  void FillAllocated(const TRect& area, TColor color);
   // Fills `Area` with channel values given in the visual's own scale.
-  void FillRaw(const TRect& Area, const TRawColour& Colour);
+  void FillRaw(const TRect& area, const TRawColor& color);
   // Returns the largest channel value of red, green and blue in the visual.
-  TRawColour FullScale() const;
+  TRawColor FullScale() const;
   // Returns the button events received since the last call, oldest first.
   std::vector<TButtonEvent> TakeButtonEvents();
 

@@ -36,29 +36,29 @@ class TTitledWindow {
  public:
   // Shows a 120 x 80 window at (X, Y) titled `Title`; `Utf8` sets _NET_WM_NAME
   // too, with WM_NAME left as `LegacyTitle`. `Pid` goes into _NET_WM_PID unless 0.
-  TTitledWindow(const std::string& Title, int X, int Y, pid_t Pid = getpid(), bool Utf8 = false,
-                const std::string& LegacyTitle = "")
+  TTitledWindow(const std::string& title, int x, int y, pid_t pid = getpid(), bool utf8 = false,
+                const std::string& legacyTitle = "")
       : FDisplay("") {
     Display* display = FDisplay.Handle();
-    FWindow = XCreateSimpleWindow(display, FDisplay.Root(), X, Y, 120, 80, 0, 0, 0);
-    XStoreName(display, FWindow, (Utf8 ? LegacyTitle : Title).c_str());
-    if (Utf8) {
+    FWindow = XCreateSimpleWindow(display, FDisplay.Root(), x, y, 120, 80, 0, 0, 0);
+    XStoreName(display, FWindow, (utf8 ? legacyTitle : title).c_str());
+    if (utf8) {
       XChangeProperty(display, FWindow, XInternAtom(display, "_NET_WM_NAME", False),
                       XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(Title.data()),
-                      static_cast<int>(Title.size()));
+                      reinterpret_cast<const unsigned char*>(title.data()),
+                      static_cast<int>(title.size()));
     }
-    if (Pid != 0) {
-      const long pid = Pid;
+    if (pid != 0) {
+      const long property = pid;
       XChangeProperty(display, FWindow, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                      PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(&property), 1);
     }
     // Asks the window manager to keep the place, as a program that remembers
     // its window's place does.
     XSizeHints hints{};
     hints.flags = USPosition | PPosition;
-    hints.x = X;
-    hints.y = Y;
+    hints.x = x;
+    hints.y = y;
     XSetWMNormalHints(display, FWindow, &hints);
     XMapWindow(display, FWindow);
     FDisplay.Sync("showing the titled window");
@@ -83,7 +83,7 @@ class TTitledWindow {
 
 class WindowQueriesTest : public ::testing::Test {
  protected:
-  TXDisplay Display{""};
+  TXDisplay FDisplay{""};
 };
 
 TEST_F(WindowQueriesTest, FindsAWindowByItsTitleAndOwner) {
@@ -93,38 +93,38 @@ TEST_F(WindowQueriesTest, FindsAWindowByItsTitleAndOwner) {
   // The search walks the whole tree, mapped or not, so it need not wait for a
   // window manager that under load can take seconds to map a new window; it
   // waits only so that a manager's reparenting is likely to be under way.
-  WaitFor([&] { return IsViewableWindow(Display, plain.Id()); });
+  WaitFor([&] { return IsViewableWindow(FDisplay, plain.Id()); });
 
-  EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid()), plain.Id());
-  EXPECT_EQ(FindWindowByTitle(Display, "plain title", getpid() + 1), stranger.Id());
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "plain title", getpid()), plain.Id());
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "plain title", getpid() + 1), stranger.Id());
   // _NET_WM_NAME wins over WM_NAME.
-  EXPECT_EQ(FindWindowByTitle(Display, "ünïcode title"), utf8.Id());
-  EXPECT_EQ(FindWindowByTitle(Display, "legacy title"), std::nullopt);
-  EXPECT_EQ(FindWindowByTitle(Display, "plain"), std::nullopt);
-  EXPECT_EQ(FindWindowByTitle(Display, "no such window"), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "ünïcode title"), utf8.Id());
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "legacy title"), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "plain"), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "no such window"), std::nullopt);
 }
 
 TEST_F(WindowQueriesTest, ClientOriginAndFrameAgreeWithTheWindowManager) {
   TTitledWindow window("framed", 150, 120);
-  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, window.Id()); }));
-  EXPECT_EQ(HasWindowManager(Display), HaveWindowManager());
+  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(FDisplay, window.Id()); }));
+  EXPECT_EQ(HasWindowManager(FDisplay), HaveWindowManager());
   if (!HaveWindowManager()) {
-    EXPECT_EQ(ClientOrigin(Display, window.Id()), (TPoint{150, 120}));
-    EXPECT_EQ(FrameExtents(Display, window.Id()), std::nullopt);
+    EXPECT_EQ(ClientOrigin(FDisplay, window.Id()), (TPoint{150, 120}));
+    EXPECT_EQ(FrameExtents(FDisplay, window.Id()), std::nullopt);
     return;
   }
-  ASSERT_TRUE(WaitFor([&] { return FrameExtents(Display, window.Id()).has_value(); }));
-  const TFrameExtents frame = *FrameExtents(Display, window.Id());
+  ASSERT_TRUE(WaitFor([&] { return FrameExtents(FDisplay, window.Id()).has_value(); }));
+  const TFrameExtents frame = *FrameExtents(FDisplay, window.Id());
   EXPECT_GT(frame.Top, 0) << "a title bar";
   // The client area lies inside the frame; wherever the window manager put
   // the frame, the origin is the frame's corner plus its left and top widths.
-  const std::optional<TPoint> origin = ClientOrigin(Display, window.Id());
+  const std::optional<TPoint> origin = ClientOrigin(FDisplay, window.Id());
   ASSERT_TRUE(origin.has_value());
   EXPECT_GE(origin->X, frame.Left);
   EXPECT_GE(origin->Y, frame.Top);
   // The raw query on a connection that is not a TXDisplay gives the same.
-  EXPECT_EQ(ClientOriginOnScreen(Display.Handle(), window.Id()), origin);
-  EXPECT_EQ(IsShownByServer(Display.Handle(), window.Id()), true);
+  EXPECT_EQ(ClientOriginOnScreen(FDisplay.Handle(), window.Id()), origin);
+  EXPECT_EQ(IsShownByServer(FDisplay.Handle(), window.Id()), true);
 }
 
 TEST_F(WindowQueriesTest, MovingAWindowShiftsItsInsideByThatMuch) {
@@ -132,16 +132,16 @@ TEST_F(WindowQueriesTest, MovingAWindowShiftsItsInsideByThatMuch) {
   // it as it likes; the move is for bare servers.
   if (HaveWindowManager()) GTEST_SKIP() << "moves are the window manager's under one";
   TTitledWindow window("moved", 150, 120);
-  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(Display, window.Id()); }));
+  ASSERT_TRUE(WaitFor([&] { return IsViewableWindow(FDisplay, window.Id()); }));
   const struct {
     int Dx;
     int Dy;
   } moves[] = {{37, -21}, {-150, 0}, {0, 300}};
   TPoint wanted{150, 120};
   for (const auto& move : moves) {
-    ASSERT_TRUE(MoveWindowBy(Display, window.Id(), move.Dx, move.Dy));
+    ASSERT_TRUE(MoveWindowBy(FDisplay, window.Id(), move.Dx, move.Dy));
     wanted = {wanted.X + move.Dx, wanted.Y + move.Dy};
-    EXPECT_EQ(ClientOrigin(Display, window.Id()), wanted);
+    EXPECT_EQ(ClientOrigin(FDisplay, window.Id()), wanted);
   }
 }
 
@@ -149,13 +149,13 @@ TEST_F(WindowQueriesTest, AWindowThatHasGoneIsNoErrorAndNothingToFind) {
   TTitledWindow window("short-lived", 40, 40);
   const unsigned long id = window.Id();
   window.Destroy();
-  EXPECT_EQ(ClientOrigin(Display, id), std::nullopt);
-  EXPECT_FALSE(IsViewableWindow(Display, id));
-  EXPECT_EQ(FrameExtents(Display, id), std::nullopt);
-  EXPECT_EQ(FindWindowByTitle(Display, "short-lived"), std::nullopt);
-  EXPECT_FALSE(MoveWindowBy(Display, id, 5, 5));
+  EXPECT_EQ(ClientOrigin(FDisplay, id), std::nullopt);
+  EXPECT_FALSE(IsViewableWindow(FDisplay, id));
+  EXPECT_EQ(FrameExtents(FDisplay, id), std::nullopt);
+  EXPECT_EQ(FindWindowByTitle(FDisplay, "short-lived"), std::nullopt);
+  EXPECT_FALSE(MoveWindowBy(FDisplay, id, 5, 5));
   // The connection is still good after the refused requests.
-  EXPECT_NO_THROW(Display.Sync("after queries on a gone window"));
+  EXPECT_NO_THROW(FDisplay.Sync("after queries on a gone window"));
 }
 
 TEST(WindowQueriesWithoutDisplay, RawQueriesWithoutAConnectionSayNothing) {

@@ -12,6 +12,6 @@ namespace tileplayer {
 // its default screen, as XAllocColor gives it to clients that draw with it;
 // empty when the screen's channels are of one width, where greys stay grey
 // by themselves. Throws TDesktopError when the connection fails.
-std::vector<std::uint32_t> ServerGreys(const TXDisplay& Connection);
+std::vector<std::uint32_t> ServerGrays(const TXDisplay& connection);
 
 }  // namespace tileplayer

@@ -9,25 +9,25 @@
 namespace tilegame {
 
 // A stream of colour indexes 0..colours-1 fixed by its seed.
-class TColourDealer {
+class TColorDealer {
  public:
   // Starts the stream of `seed` over `colours` colours.
-  TColourDealer(std::uint32_t seed, int colours);
+  TColorDealer(std::uint32_t seed, int colors);
   // Returns the next colour index.
   int Next();
 
  private:
-  std::mt19937 Engine_;
-  int Colours_;
+  std::mt19937 FEngine;
+  int FColors;
 };
 
 // Gives every tile of `board` a drawn colour, dealing again until the board
 // holds a near-square rectangle of one colour.
-void DealBoard(TTileBoard& board, TColourDealer& dealer);
+void DealBoard(TTileBoard& board, TColorDealer& dealer);
 
 // Gives the four corners of `rect` drawn colours until the board holds a
 // near-square rectangle of one colour again; when the corners alone do not get
 // there in a fair number of draws, deals the whole board anew.
-void RefillCorners(TTileBoard& board, const TTileRect& rect, TColourDealer& dealer);
+void RefillCorners(TTileBoard& board, const TTileRect& rect, TColorDealer& dealer);
 
 }  // namespace tilegame

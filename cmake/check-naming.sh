@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Checks the naming rule of CONTRIBUTING.md on every C++ source of the tree:
+#   cmake/check-naming.sh BUILD_DIR [FILE...]
+# BUILD_DIR must have been configured and built (generated headers included).
+# Headers are checked where the tree's own sources include them; generated and
+# system headers are not.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=$1
+shift
+if [ $# -eq 0 ]; then
+  mapfile -t files < <(git ls-files '*.cpp')
+else
+  files=("$@")
+fi
+root=$(pwd)
+# run-clang-tidy prints every file's command; only the findings matter.
+out=$(run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
+  -extra-arg=-w -header-filter="^$root/(board|play|desktop|ui|demo|tests|bench)/" "${files[@]/#/$root/}" 2>&1) || {
+  printf '%s\n' "$out" | grep -E 'error:|warning:' | sort -u >&2
+  echo "tileplayer: the naming rule of CONTRIBUTING.md is broken (above)" >&2
+  exit 1
+}
+echo "tileplayer: naming rule kept in ${#files[@]} files"
