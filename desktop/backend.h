@@ -28,6 +28,19 @@ class TBackend {
   virtual ~TBackend() = default;
   // Returns the name TILEPLAYER_BACKEND chooses this backend by, e.g. "x11".
   virtual const char* Name() const = 0;
+  // Returns the Qt platform plugin the window must run on, e.g. "xcb".
+  virtual const char* ToolkitPlatform() const = 0;
+  // Returns whether ClientOrigin can say where a window lies; where it cannot
+  // (Wayland), a run hides the window and finds the board on the screen.
+  virtual bool KnowsWindowPlaces() const { return true; }
+  // Returns whether the toolkit's `connection` (see TNativeWindow) has broken,
+  // as when the server ended; false when the backend cannot tell.
+  virtual bool ConnectionBroken(void* connection) const {
+    (void)connection;
+    return false;
+  }
+  // Returns the line for the user once the toolkit's connection has broken.
+  virtual std::string ConnectionLostText() const = 0;
   // Returns an empty string when the session can be reached, else what is
   // missing in one clause for the user, e.g. `cannot open the X display ":1"`.
   virtual std::string StartProblem() const = 0;

@@ -45,7 +45,9 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
       clock.Sleep(MinimizeWaitMs);
       if (host.CloseRequested()) return {};
     }
-    location = LocateOnScreen(screen);
+    // Kept from one find to the next: a screen's worth of pixels is too much
+    // to ask for anew each time.
+    location = LocateBoardOnScreen(screen, FPixels);
     // Asked while the window is still away, so that it comes back where it
     // belongs: a window manager that animates its return would otherwise
     // take a move asked meanwhile for a step of its own.
@@ -66,15 +68,13 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
   return location;
 }
 
-TBoardLocation TBoardFinder::LocateOnScreen(TScreenSource& screen) {
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, std::vector<std::uint32_t>& pixels) {
   const int width = screen.Width();
   const int height = screen.Height();
   if (width < CaptureSize || height < CaptureSize) return {};
-  // Kept from one find to the next: a screen's worth of pixels is too much to
-  // ask for anew each time.
-  FPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  screen.CopyRect(TRect{0, 0, width, height}, FPixels.data(), width);
-  return LocateBoard(TPixelView{FPixels.data(), width, height, width});
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  screen.CopyRect(TRect{0, 0, width, height}, pixels.data(), width);
+  return LocateBoard(TPixelView{pixels.data(), width, height, width});
 }
 
 std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& host, TClock& clock,

@@ -35,6 +35,10 @@ std::string BoardAtLine(int x, int y);
 // `placed` instead of on the board, or never showed the window again (nothing).
 std::string NotPlacedLine(std::optional<TPoint> placed);
 
+// Captures the whole of `screen` into `pixels` (resized to fit) and locates
+// the board on it. Errors of the screen propagate.
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, std::vector<std::uint32_t>& pixels);
+
 // What finding the board needs of the window.
 class TFindHost {
  public:
@@ -75,8 +79,6 @@ class TBoardFinder {
   TBoardLocation Find(TFindHost& host, TScreenSource& screen, TClock& clock);
 
  private:
-  // Captures the whole screen into FPixels and locates the board on it.
-  TBoardLocation LocateOnScreen(TScreenSource& screen);
   // Moves the window until its picture area lies at `target`; returns where
   // it lies in the end, or nothing when the user closed the window.
   static std::optional<TPoint> PlacePictureArea(TFindHost& host, TClock& clock, TPoint target);

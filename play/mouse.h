@@ -9,15 +9,20 @@ struct TPoint {
   bool operator==(const TPoint&) const = default;
 };
 
-// Synthesised input on the screen.
+// Synthesised input on the screen, and a watch on the user's own.
 class TMouse {
  public:
   virtual ~TMouse() = default;
   // Moves the pointer to screen point (X, Y), then presses and releases the left
-  // button there, as one uninterrupted sequence. Throws TDesktopError on failure.
+  // button there, as one uninterrupted sequence; the click counts as a Mark.
+  // Throws TDesktopError on failure.
   virtual void ClickAt(int x, int y) = 0;
-  // Returns where the pointer is now, in screen pixels.
-  virtual TPoint CursorPos() = 0;
+  // Takes the pointer as it is now as the user left it.
+  virtual void Mark() = 0;
+  // Returns whether the user has used the pointer since the last Mark or click:
+  // where the pointer's place can be asked, whether it lies elsewhere now; where
+  // it cannot, whether the seat had input that was not this program's.
+  virtual bool UserInputSinceMark() = 0;
 };
 
 }  // namespace tileplayer

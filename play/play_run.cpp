@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include <vector>
+
+#include "board_finder.h"
 #include "board_grid.h"
 #include "rectangle_finder.h"
 
@@ -43,23 +46,39 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
   TRunScope scope(host, shared);
   // Where the picture area lies is read before the window goes away, and holds
   // for the whole run.
-  const TRect CaptureRect = CaptureRectAt(host.ImageScreenOrigin());
+  const std::optional<TPoint> origin = host.ImageScreenOrigin();
   host.Minimize();
   clock.Sleep(MinimizeWaitMs);
   if (host.CloseRequested()) return;
   // A window hidden only now leaves the game the same time to repaint what it
-  // covered as minimising would have.
+  // covered as minimizing would have.
   if (host.EnsureOffScreen()) {
     clock.Sleep(MinimizeWaitMs);
     if (host.CloseRequested()) return;
+  }
+  TRect CaptureRect;
+  if (origin) {
+    CaptureRect = CaptureRectAt(*origin);
+  } else {
+    // The window system keeps the window's place to itself; the board is
+    // wherever the screen shows one.
+    std::vector<std::uint32_t> pixels;
+    const TBoardLocation location = LocateBoardOnScreen(screen, pixels);
+    if (location.Status != TLocateStatus::Found) {
+      host.Log().AppendLine(NoBoardFoundText);
+      if (location.Status == TLocateStatus::Ambiguous) host.Log().AppendLine(SeveralBoardsText);
+      return;
+    }
+    host.Log().AppendLine(BoardAtLine(location.X, location.Y));
+    CaptureRect = CaptureRectAt({location.X, location.Y});
   }
 
   // The pointer belongs where this run put it last. Only this run's own clicks
   // count: the pointer of a run started after another, or inside it, rests
   // wherever the user pressed Go.
-  TPoint pointer = mouse.CursorPos();
+  mouse.Mark();
   const auto pointerTaken = [&] {
-    if (mouse.CursorPos() == pointer) return false;
+    if (!mouse.UserInputSinceMark()) return false;
     host.Log().AppendLine(PointerMovedText);
     ++shared.StoppedByPointer;
     return true;
@@ -85,7 +104,7 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     } else {
       // Closing the message answers the program; it is not taking the mouse
       // back, though the user may have moved the pointer to do it.
-      pointer = mouse.CursorPos();
+      mouse.Mark();
     }
     // The message's own event loop may have delivered a close.
     if (host.CloseRequested()) return;
@@ -104,7 +123,6 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
         // be overruled by the next click.
         if (pointerTaken()) return;
         mouse.ClickAt(corners[i].X, corners[i].Y);
-        pointer = corners[i];
         clock.Sleep(i < 3 ? ClickGapMs : MoveWaitMs);
         if (host.CloseRequested()) return;
       }
@@ -124,7 +142,7 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
       // who stopped that one with the mouse wants this one stopped too;
       // otherwise this run goes on from where the pointer is now.
       if (shared.StoppedByPointer != stopped) return;
-      pointer = mouse.CursorPos();
+      mouse.Mark();
     }
   }
 }

@@ -1,6 +1,8 @@
 // The window a run belongs to, as the run sees it.
 #pragma once
 
+#include <optional>
+
 #include "captured_picture.h"
 #include "log.h"
 #include "message.h"
@@ -12,8 +14,10 @@ namespace tileplayer {
 class TRunHost {
  public:
   virtual ~TRunHost() = default;
-  // Returns where the picture area's top-left is on the screen, in device pixels.
-  virtual TPoint ImageScreenOrigin() = 0;
+  // Returns where the picture area's top-left is on the screen, in device
+  // pixels; nothing where the window system tells no window its place, and the
+  // run must find the board on the screen instead.
+  virtual std::optional<TPoint> ImageScreenOrigin() = 0;
   // Asks for the window to be minimised and returns once the request is sent.
   virtual void Minimize() = 0;
   // Makes sure the window no longer covers the screen, hiding it if minimising

@@ -16,6 +16,7 @@
 #include "desktop_error.h"
 #include "desktop_services.h"
 #include "main_window.h"
+#include "native_window.h"
 #include "platform_check.h"
 #include "qt_exit_guard.h"
 #include "quoted_name.h"
@@ -96,9 +97,10 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
   } catch (const tileplayer::TDesktopError& error) {
     return CannotStart(error.what());
   }
-  // The player reads and clicks the X screen, so it runs on X (XWayland too)
-  // unless a platform was chosen on purpose.
-  if (Environment("QT_QPA_PLATFORM").empty()) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The window runs on the window system the backend reads and clicks, unless
+  // a platform was chosen on purpose.
+  if (Environment("QT_QPA_PLATFORM").empty())
+    qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
   const std::string platforms = Environment("QT_QPA_PLATFORM");
   const std::string problem = tileplayer::PlatformProblem(platforms, *backend);
   if (!problem.empty()) {
@@ -109,15 +111,14 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
   // meanwhile) still ends in one line.
   tileplayer::TQtExitGuard guard(
       "tileplayer: Qt cannot start the platform that QT_QPA_PLATFORM=\"" + platforms +
-      "\" asks for; the player needs an X display. `tileplayer --analyze "
+      "\" asks for; the player needs a desktop session. `tileplayer --analyze "
       "PICTURE...` works without it.");
   QApplication app(argc, argv);
   guard.Started();
-  const auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  tileplayer::TLostConnectionWatch watch(x11 != nullptr ? x11->connection() : nullptr,
-                                         "tileplayer: lost the connection to X display \"" +
-                                             Environment("DISPLAY") +
-                                             "\"; the X server has ended or closed it.");
+  void* const connection = tileplayer::ToolkitConnection();
+  tileplayer::TLostConnectionWatch watch(
+      [backend, connection] { return backend->ConnectionBroken(connection); },
+      backend->ConnectionLostText());
   try {
     tileplayer::TForm1 form(tileplayer::MakeDesktopServices(backend));
     form.show();

@@ -191,6 +191,10 @@ void TForm1::Button1Click() {
 
 void TForm1::FindBoard1Click() {
   if (FRunShared.Depth > 0 || FFinding) return;
+  if (!KnowsWindowPlaces()) {
+    Log().AppendLine(NoPlacingText);
+    return;
+  }
   FFinding = true;
   {
     TQuitHold hold;
@@ -216,7 +220,17 @@ void TForm1::StartPendingRuns() {
   }
 }
 
-TPoint TForm1::ImageScreenOrigin() {
+std::optional<TPoint> TForm1::ImageScreenOrigin() {
+  if (!KnowsWindowPlaces()) return std::nullopt;
+  return PictureAreaOnScreen();
+}
+
+bool TForm1::KnowsWindowPlaces() const {
+  const TBackend* windowSystem = FServices.WindowSystem.get();
+  return windowSystem == nullptr || windowSystem->KnowsWindowPlaces();
+}
+
+TPoint TForm1::PictureAreaOnScreen() {
   const QPoint imageOffset(Image1Layout.Left, Image1Layout.Top);
   QPoint origin;
   if (const auto client = ClientOriginOnScreen(FServices.WindowSystem.get(), *this)) {
@@ -230,6 +244,14 @@ TPoint TForm1::ImageScreenOrigin() {
 }
 
 void TForm1::Minimize() {
+  if (!KnowsWindowPlaces()) {
+    // Such window systems may have no minimized state at all (sway has
+    // none); a hidden window is surely off the screen.
+    hide();
+    FHiddenByRun = true;
+    SyncWithServer(FServices.WindowSystem.get());
+    return;
+  }
   showMinimized();
   SyncWithServer(FServices.WindowSystem.get());
 }
@@ -271,7 +293,7 @@ std::optional<TPoint> TForm1::PictureAreaOrigin() {
   const bool shown =
       IsShownByServer(FServices.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
   if (!shown) return std::nullopt;
-  return ImageScreenOrigin();
+  return PictureAreaOnScreen();
 }
 
 void TForm1::RequestPictureAreaAt(TPoint origin) {
@@ -281,7 +303,7 @@ void TForm1::RequestPictureAreaAt(TPoint origin) {
   if (windowSystem != nullptr && window && windowSystem->RequestClientOrigin(*window, client))
     return;
   // Qt moves the window in logical pixels only, which is as near as it gets.
-  const TPoint now = ImageScreenOrigin();
+  const TPoint now = PictureAreaOnScreen();
   const qreal scale = devicePixelRatioF();
   move(pos() + QPoint(static_cast<int>(std::lround((origin.X - now.X) / scale)),
                       static_cast<int>(std::lround((origin.Y - now.Y) / scale))));

@@ -21,6 +21,11 @@
 
 namespace tileplayer {
 
+// The line "Find the board" logs where the window system places windows
+// itself (Wayland): the window cannot be laid on the board there.
+inline constexpr const char* NoPlacingText =
+    "This desktop places windows itself; Go finds the board on the screen by itself.";
+
 // How the window reaches the screen, the mouse, the clock and the user; the
 // program passes the real ones, tests their own.
 struct TFormServices {
@@ -73,9 +78,14 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   void FormDestroy();
   void FormPaint(QPainter& painter);
   void PlaceControls();
+  // Returns whether the window system tells this window its place.
+  bool KnowsWindowPlaces() const;
+  // Returns where the picture area's top-left lies on the screen, in device
+  // pixels, as the window system or else Qt has it.
+  TPoint PictureAreaOnScreen();
 
   // TRunHost and TFindHost
-  TPoint ImageScreenOrigin() override;
+  std::optional<TPoint> ImageScreenOrigin() override;
   void Minimize() override;
   bool EnsureOffScreen() override;
   void RunEnded(bool outermost) override;

@@ -1,7 +1,5 @@
 #include "qt_exit_guard.h"
 
-#include <xcb/xcb.h>
-
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -35,7 +33,7 @@ QtMessageHandler Previous = nullptr;
 std::mutex HeldMutex;
 std::vector<THeldMessage> Held;
 std::string StartFailureLine;
-std::atomic<xcb_connection_t*> Watched{nullptr};
+std::function<bool()> Broken;
 std::string LostConnectionLine;
 
 const char* Stored(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -67,8 +65,7 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
       return;
     }
   }
-  xcb_connection_t* connection = Watched.load();
-  if (connection != nullptr && xcb_connection_has_error(connection) != 0) {
+  if (Broken && Broken()) {
     // Qt is about to call exit(1) after a line of its own, or Xlib is about
     // to after two more; the program ends here, the same way, with one line.
     Ending = true;
@@ -105,12 +102,12 @@ void TQtExitGuard::Started() {
   }
 }
 
-TLostConnectionWatch::TLostConnectionWatch(xcb_connection_t* connection,
+TLostConnectionWatch::TLostConnectionWatch(std::function<bool()> broken,
                                            std::string lostConnection) {
   LostConnectionLine = std::move(lostConnection);
-  Watched = connection;
+  Broken = std::move(broken);
 }
 
-TLostConnectionWatch::~TLostConnectionWatch() { Watched = nullptr; }
+TLostConnectionWatch::~TLostConnectionWatch() { Broken = nullptr; }
 
 }  // namespace tileplayer

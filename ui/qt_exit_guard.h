@@ -3,10 +3,8 @@
 // its own when the X connection breaks (the X server ended, as at logout).
 #pragma once
 
+#include <functional>
 #include <string>
-
-// libxcb's connection, named here so that this header keeps xcb out.
-struct xcb_connection_t;
 
 namespace tileplayer {
 
@@ -27,12 +25,12 @@ class TQtExitGuard {
 };
 
 // While it exists, and a TQtExitGuard has started, the first message Qt gives
-// once `Connection` (Qt's own X connection) has broken is replaced by
-// `LostConnection` on standard error, and the process ends with status 1.
-// It must go before the connection does.
+// once `broken` (asked of Qt's own connection to the window system) says true
+// is replaced by `lostConnection` on standard error, and the process ends
+// with status 1. It must go before the connection does.
 class TLostConnectionWatch {
  public:
-  TLostConnectionWatch(xcb_connection_t* connection, std::string lostConnection);
+  TLostConnectionWatch(std::function<bool()> broken, std::string lostConnection);
   ~TLostConnectionWatch();
   TLostConnectionWatch(const TLostConnectionWatch&) = delete;
   TLostConnectionWatch& operator=(const TLostConnectionWatch&) = delete;

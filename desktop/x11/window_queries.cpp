@@ -1,8 +1,10 @@
 #include "window_queries.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 #include <vector>
@@ -124,6 +126,11 @@ std::optional<bool> IsShownByServer(_XDisplay* display, unsigned long window) {
 
 void SyncWithServer(_XDisplay* display) {
   if (display != nullptr) XSync(display, False);
+}
+
+bool ConnectionHasBroken(_XDisplay* display) {
+  // Xlib would run its fatal handler on the next request; xcb only reports.
+  return xcb_connection_has_error(XGetXCBConnection(display)) != 0;
 }
 
 std::optional<TPoint> ClientOrigin(const TXDisplay& display, unsigned long window) {

@@ -41,6 +41,10 @@ std::optional<bool> IsShownByServer(_XDisplay* display, unsigned long window);
 // handled them. Does nothing when `Display` is null.
 void SyncWithServer(_XDisplay* display);
 
+// Returns whether the connection under `Display` has broken (the server ended
+// or closed it), without sending anything to the server.
+bool ConnectionHasBroken(_XDisplay* display);
+
 // Returns where the top-left pixel of `Window`'s inside lies on the screen, or
 // nothing when the window has gone. Throws TDesktopError when the connection is
 // lost.

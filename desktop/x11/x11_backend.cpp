@@ -1,4 +1,6 @@
 // The X11 backend as the loader sees it.
+#include <cstdlib>
+
 #include "backend.h"
 #include "desktop_canvas.h"
 #include "display_check.h"
@@ -14,6 +16,15 @@ namespace {
 class TX11Backend final : public TBackend {
  public:
   const char* Name() const override { return "x11"; }
+  const char* ToolkitPlatform() const override { return "xcb"; }
+  bool ConnectionBroken(void* connection) const override {
+    return connection != nullptr && ConnectionHasBroken(static_cast<_XDisplay*>(connection));
+  }
+  std::string ConnectionLostText() const override {
+    const char* display = std::getenv("DISPLAY");
+    return std::string("tileplayer: lost the connection to X display \"") +
+           (display != nullptr ? display : "") + "\"; the X server has ended or closed it.";
+  }
   std::string StartProblem() const override { return DisplayProblem(); }
   std::unique_ptr<TScreenSource> CreateScreen() const override {
     return std::make_unique<TDesktopCanvas>();

@@ -28,6 +28,7 @@ void TXTestMouse::ClickAt(int x, int y) {
   Display* display = FDisplay.Handle();
   // Flushing after each event sends it at once; the single round trip at the
   // end surfaces any error without pausing between the three.
+  FMarked = {x, y};
   SendMotion(x, y);
   if (!XTestFakeButtonEvent(display, LeftButton, True, CurrentTime))
     FDisplay.Fail("XTestFakeButtonEvent (press)");
@@ -80,5 +81,9 @@ TXTestMouse::TPointerState TXTestMouse::QueryPointer() {
 bool TXTestMouse::PointerOnOurScreen() { return QueryPointer().OnOurScreen; }
 
 TPoint TXTestMouse::CursorPos() { return QueryPointer().At; }
+
+void TXTestMouse::Mark() { FMarked = CursorPos(); }
+
+bool TXTestMouse::UserInputSinceMark() { return CursorPos() != FMarked; }
 
 }  // namespace tileplayer

@@ -17,7 +17,10 @@ class TXTestMouse final : public TMouse {
   explicit TXTestMouse(const std::string& displayName = std::string());
 
   void ClickAt(int x, int y) override;
-  TPoint CursorPos() override;
+  void Mark() override;
+  bool UserInputSinceMark() override;
+  // Returns where the pointer is now, in screen pixels.
+  TPoint CursorPos();
 
   // Moves the pointer to (x, y) without a click, as a hand that drags or
   // walks away does, and returns once the server has done it.
@@ -40,6 +43,8 @@ class TXTestMouse final : public TMouse {
   void SendMotion(int x, int y);
 
   TXDisplay FDisplay;
+  // Where the user left the pointer, or where the last click put it.
+  TPoint FMarked;
 };
 
 }  // namespace tileplayer

@@ -16,6 +16,8 @@ template <const char* Label>
 class TNamedBackend final : public TBackend {
  public:
   const char* Name() const override { return Label; }
+  const char* ToolkitPlatform() const override { return "offscreen"; }
+  std::string ConnectionLostText() const override { return {}; }
   std::string StartProblem() const override { return {}; }
   std::unique_ptr<TScreenSource> CreateScreen() const override { return nullptr; }
   std::unique_ptr<TMouse> CreateMouse() const override { return nullptr; }

@@ -103,13 +103,16 @@ class TFakeMouse final : public TMouse {
   void ClickAt(int x, int y) override {
     Clicks.push_back({x, y});
     FPosition = {x, y};
+    FMarked = FPosition;
     FEvents.push_back("click " + std::to_string(x) + " " + std::to_string(y));
   }
-  TPoint CursorPos() override { return FPosition; }
+  void Mark() override { FMarked = FPosition; }
+  bool UserInputSinceMark() override { return FPosition != FMarked; }
 
  private:
   TEvents& FEvents;
   TPoint FPosition{5, 5};
+  TPoint FMarked{5, 5};
 };
 
 class TFakeClock final : public TClock {
@@ -133,7 +136,8 @@ class TFakeClock final : public TClock {
 class TFakeHost final : public TRunHost, public TLog, public TMessage {
  public:
   explicit TFakeHost(TEvents& events) : FEvents(events) {}
-  TPoint Origin{104, 230};
+  // Nothing plays a window system that keeps windows' places to itself.
+  std::optional<TPoint> Origin = TPoint{104, 230};
   std::vector<std::string> LogLines;
   std::vector<std::string> Messages;
   bool Closed = false;
@@ -146,7 +150,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   // Runs while the not-found message is up, as the user's hand on the mouse.
   std::function<void()> DuringMessage;
 
-  TPoint ImageScreenOrigin() override { return Origin; }
+  std::optional<TPoint> ImageScreenOrigin() override { return Origin; }
   void Minimize() override { FEvents.push_back("minimise"); }
   // Without a window manager, minimising leaves the window on the screen.
   bool WindowManagerMinimizes = true;
