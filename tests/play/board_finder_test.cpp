@@ -15,52 +15,6 @@ namespace {
 
 using namespace tileplayer::testing;
 
-// A whole screen of painted pixels.
-class TPaintedScreen final : public TScreenSource {
- public:
-  TPaintedScreen(int width, int height, TEvents& events)
-      : FWidth(width),
-        FHeight(height),
-        FPixels(std::size_t(width) * height, 0xFF808080u),
-        FEvents(events) {}
-
-  // Paints a board of 31-pixel tiles, each of a hue of its own, with its
-  // top-left corner at (x, y).
-  void PaintBoard(int x, int y) {
-    for (int column = 1; column <= GridSize; ++column)
-      for (int row = 1; row <= GridSize; ++row) {
-        const std::uint32_t color = ArgbFromColor(ColorWithHueValue((column - 1) * 10 + row));
-        for (int dy = -15; dy <= 15; ++dy)
-          for (int dx = -15; dx <= 15; ++dx)
-            FPixels[std::size_t(y + CellCenter(row) + dy) * FWidth + x + CellCenter(column) + dx] =
-                color;
-      }
-  }
-
-  int Width() const override { return FWidth; }
-  int Height() const override { return FHeight; }
-  void Capture(const TRect& source) override {
-    FEvents.push_back("capture " + std::to_string(source.Right - source.Left) + "x" +
-                      std::to_string(source.Bottom - source.Top));
-    FCaptured = source;
-  }
-  std::uint32_t CapturedPixel(int x, int y) const override {
-    return FPixels[std::size_t(FCaptured.Top + y) * FWidth + FCaptured.Left + x];
-  }
-  void CopyCaptured(std::uint32_t* destination, int stride) const override {
-    for (int y = 0; y < FCaptured.Bottom - FCaptured.Top; ++y)
-      for (int x = 0; x < FCaptured.Right - FCaptured.Left; ++x)
-        destination[std::size_t(y) * stride + x] = CapturedPixel(x, y);
-  }
-
- private:
-  int FWidth;
-  int FHeight;
-  std::vector<std::uint32_t> FPixels;
-  TEvents& FEvents;
-  TRect FCaptured;
-};
-
 // How a window manager answers a request to put the picture area somewhere.
 enum class TManner {
   Exact,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board_finder.h"
 #include "board_grid.h"
 #include "run_fakes.h"
 
@@ -343,6 +344,71 @@ TEST_F(PlayRunTest, EachPassHandsOverItsCaptureWithTheSampledPixelsWhite) {
   EXPECT_EQ(other, 0);
   EXPECT_EQ(shown[CellCenter(1) * CaptureSize + CellCenter(1)], ArgbFromColor(White));
   EXPECT_EQ(shown[CellCenter(1) * CaptureSize + CellCenter(1) + 1], TFakeScreen::Background);
+}
+
+// A window system that keeps windows' places to itself: the run finds the
+// board on the whole screen, once its window is out of the way.
+class PlayRunWithoutPlaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Board = TBoard{};
+    FHost.Origin = std::nullopt;
+  }
+  void Run() { PlayRun(FHost, FScreen, FMouse, FClock, FShared); }
+  int Captures() const {
+    return static_cast<int>(std::count_if(
+        FEvents.begin(), FEvents.end(), [](const auto& e) { return e.rfind("capture", 0) == 0; }));
+  }
+
+  TEvents FEvents;
+  TFakeHost FHost{FEvents};
+  TPaintedScreen FScreen{1000, 700, FEvents};
+  TFakeMouse FMouse{FEvents};
+  TFakeClock FClock{FEvents};
+  TRunShared FShared;
+};
+
+TEST_F(PlayRunWithoutPlaceTest, PlaysOnTheBoardItFindsAfterTheWindowHasGone) {
+  // One rectangle only: the four corners share a hue no other tile has.
+  const TBoardColors corners = [](int column, int row) {
+    const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
+    return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
+  };
+  FScreen.PaintBoard(333, 217, corners);
+  // The move is made: the game is over on the next pass.
+  FScreen.BeforeCapture = [this](int captures) {
+    if (captures == 2) FScreen.PaintBoard(333, 217, Uniform(MakeColor(128, 128, 128)));
+  };
+  Run();
+  const TEvents start(FEvents.begin(), FEvents.begin() + 5);
+  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "capture 1000x700",
+                            "log board at 333 217"}));
+  EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{352, 236}, {703, 236}, {352, 587}, {703, 587}}));
+  EXPECT_EQ(Captures(), 3);
+  EXPECT_EQ(FEvents.back(), "run ended");
+}
+
+TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick) {
+  struct TCase {
+    const char* Name;
+    std::vector<TPoint> Boards;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {"no board", {}, {NoBoardFoundText}},
+      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsText}},
+  };
+  for (const TCase& c : cases) {
+    FEvents.clear();
+    FHost.LogLines.clear();
+    TPaintedScreen screen(1000, 700, FEvents);
+    for (const TPoint board : c.Boards) screen.PaintBoard(board.X, board.Y);
+    PlayRun(FHost, screen, FMouse, FClock, FShared);
+    EXPECT_EQ(FHost.LogLines, c.Lines) << c.Name;
+    EXPECT_TRUE(FMouse.Clicks.empty()) << c.Name;
+    EXPECT_EQ(Captures(), 1) << c.Name;
+    EXPECT_EQ(FEvents.back(), "run ended") << c.Name;
+  }
 }
 
 }  // namespace

@@ -90,6 +90,59 @@ class TFakeScreen final : public TScreenSource {
   TBoardColors FBoard = Uniform(MakeColor(0, 0, 0));
 };
 
+// A whole screen of painted pixels, gray until boards are painted on it.
+class TPaintedScreen final : public TScreenSource {
+ public:
+  TPaintedScreen(int width, int height, TEvents& events)
+      : FWidth(width),
+        FHeight(height),
+        FPixels(std::size_t(width) * height, 0xFF808080u),
+        FEvents(events) {}
+
+  // Runs before each capture, with the number of captures before it, as the
+  // game changing its board would.
+  std::function<void(int captures)> BeforeCapture;
+
+  // Paints a board of 31-pixel tiles with its top-left corner at (x, y), each
+  // tile of a hue of its own unless `colors` says otherwise.
+  void PaintBoard(int x, int y, const TBoardColors& colors = NoRectangle()) {
+    for (int column = 1; column <= GridSize; ++column)
+      for (int row = 1; row <= GridSize; ++row) {
+        const std::uint32_t color = ArgbFromColor(colors(column, row));
+        for (int dy = -15; dy <= 15; ++dy)
+          for (int dx = -15; dx <= 15; ++dx)
+            FPixels[std::size_t(y + CellCenter(row) + dy) * FWidth + x + CellCenter(column) + dx] =
+                color;
+      }
+  }
+
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  void Capture(const TRect& source) override {
+    if (BeforeCapture) BeforeCapture(FCaptures);
+    ++FCaptures;
+    FEvents.push_back("capture " + std::to_string(source.Right - source.Left) + "x" +
+                      std::to_string(source.Bottom - source.Top));
+    FCaptured = source;
+  }
+  std::uint32_t CapturedPixel(int x, int y) const override {
+    return FPixels[std::size_t(FCaptured.Top + y) * FWidth + FCaptured.Left + x];
+  }
+  void CopyCaptured(std::uint32_t* destination, int stride) const override {
+    for (int y = 0; y < FCaptured.Bottom - FCaptured.Top; ++y)
+      for (int x = 0; x < FCaptured.Right - FCaptured.Left; ++x)
+        destination[std::size_t(y) * stride + x] = CapturedPixel(x, y);
+  }
+
+ private:
+  int FWidth;
+  int FHeight;
+  std::vector<std::uint32_t> FPixels;
+  TEvents& FEvents;
+  TRect FCaptured;
+  int FCaptures = 0;
+};
+
 class TFakeMouse final : public TMouse {
  public:
   explicit TFakeMouse(TEvents& events) : FEvents(events) {}

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "backend.h"
+#include "board_finder.h"
 #include "board_grid.h"
 #include "form_layout.h"
 #include "main_window.h"
@@ -24,11 +26,31 @@ class TRecordingMessage final : public TMessage {
   std::vector<std::string> Shown;
 };
 
+// A window system that tells no window its place, as Wayland does.
+class TPlacelessWindowSystem final : public TBackend {
+ public:
+  const char* Name() const override { return "placeless"; }
+  const char* ToolkitPlatform() const override { return "offscreen"; }
+  bool KnowsWindowPlaces() const override { return false; }
+  std::string ConnectionLostText() const override { return {}; }
+  std::string StartProblem() const override { return {}; }
+  std::unique_ptr<TScreenSource> CreateScreen() const override { return nullptr; }
+  std::unique_ptr<TMouse> CreateMouse() const override { return nullptr; }
+  std::optional<TPoint> ClientOrigin(const TNativeWindow&) const override { return {}; }
+  std::optional<bool> IsShown(const TNativeWindow&) const override { return {}; }
+  void Sync(void*) const override {}
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Open(nullptr); }
+
+  // Opens the window on fakes, asking `windowSystem` where it is when given.
+  void Open(std::shared_ptr<const TBackend> windowSystem) {
+    FForm.reset();
     Board = TBoard{};
     TFormServices services;
+    services.WindowSystem = std::move(windowSystem);
     services.CreateDesktopCanvas = [this] {
       auto screen = std::make_unique<TFakeScreen>(FEvents);
       FScreen = screen.get();
@@ -49,6 +71,8 @@ class MainWindowTest : public ::testing::Test {
     FForm->show();
     QApplication::processEvents();
   }
+
+  QString LastLogLine() const { return FForm->Memo1->toPlainText().split('\n').back(); }
 
   // The client area as the screen shows it, one pixel per device pixel.
   QImage Grab() const {
@@ -271,6 +295,31 @@ TEST_F(MainWindowTest, ThePictureAreaOffersFindTheBoardWhichCtrlFReaches) {
   EXPECT_EQ(FForm->Image1->actions(), QList<QAction*>{FForm->FindBoard1});
   EXPECT_EQ(FForm->FindBoard1->text(), QString(FindBoard1Caption));
   EXPECT_EQ(FForm->FindBoard1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScreen) {
+  Open(std::make_shared<TPlacelessWindowSystem>());
+  bool hiddenInFirstWait = false;
+  bool minimizedInFirstWait = true;
+  FClock->DuringSleep = [this, &hiddenInFirstWait, &minimizedInFirstWait](int wait) {
+    if (wait != 1) return;
+    hiddenInFirstWait = !FForm->isVisible();
+    minimizedInFirstWait = FForm->isMinimized();
+  };
+  FForm->Button1->click();
+  // Hidden, not minimized: some such window systems have no minimized state.
+  EXPECT_TRUE(hiddenInFirstWait);
+  EXPECT_FALSE(minimizedInFirstWait);
+  ASSERT_EQ(FScreen->Copied.size(), 1u);
+  EXPECT_EQ(FScreen->Copied[0], (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
+  EXPECT_EQ(LastLogLine(), NoBoardFoundText);
+  EXPECT_TRUE(FMouse->Clicks.empty());
+  EXPECT_TRUE(FForm->isVisible());
+
+  // The window cannot be laid on a board there, so the find says so at once.
+  FForm->FindBoard1->trigger();
+  EXPECT_EQ(FScreen->Copied.size(), 1u);
+  EXPECT_EQ(LastLogLine(), NoPlacingText);
 }
 
 TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {
