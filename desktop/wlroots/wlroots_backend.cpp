@@ -1,7 +1,8 @@
 // The wlroots backend as the loader sees it.
+#include "wlroots_backend.h"
+
 #include <cstdlib>
 
-#include "backend.h"
 #include "protocol_check.h"
 #include "wlroots_mouse.h"
 #include "wlroots_screen_source.h"
@@ -39,7 +40,6 @@ class TWlrootsBackend final : public TBackend {
 
 namespace wlroots {
 
-// Returns the wlroots backend; the generated backend table names it.
 std::unique_ptr<TBackend> MakeBackend() { return std::make_unique<TWlrootsBackend>(); }
 
 }  // namespace wlroots
