@@ -72,18 +72,22 @@ std::string PlatformProblem(const std::string& platforms, const TBackend& backen
   for (const std::string& entry : Split(platforms, ';')) {
     const std::string name = entry.substr(0, entry.find(':'));
     if (name.empty()) continue;
+    // The backend knows best whether the window system it reads and clicks
+    // can be reached; a compositor that answers may still lack what it needs.
+    const bool backendsOwn = name == backend.ToolkitPlatform() ||
+                             (name.starts_with("wayland") &&
+                              std::string(backend.ToolkitPlatform()).starts_with("wayland"));
     std::string reason;
-    if (name == "xcb")
-      reason = backend.StartProblem();
-    else if (name.starts_with("wayland"))
-      reason = WaylandProblem();
+    if (name.starts_with("wayland")) reason = WaylandProblem();
+    if (reason.empty() && backendsOwn) reason = backend.StartProblem();
     if (reason.empty()) return {};
     if (reasons.find(reason) == std::string::npos)
       reasons += (reasons.empty() ? "" : "; ") + reason;
   }
   if (reasons.empty()) return {};
   return "tileplayer: " + reasons +
-         "; the player needs an X display. `tileplayer --analyze PICTURE...` works without it.";
+         "; the player needs a desktop it can read and click. `tileplayer --analyze PICTURE...` "
+         "works without it.";
 }
 
 }  // namespace tileplayer

@@ -1,6 +1,8 @@
 #include "qt_exit_guard.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>
@@ -70,6 +72,10 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
     // to after two more; the program ends here, the same way, with one line.
     Ending = true;
     SayLast(LostConnectionLine);
+    // Qt's Wayland events are read on a thread of their own: tearing Qt down
+    // from there only adds Qt's complaints about it to the one line.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() != app->thread()) std::_Exit(1);
     std::exit(1);
   }
   Previous(type, context, text);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +60,17 @@ TRunResult RunProgram(const std::vector<std::string>& environment) {
 TEST(ProgramStart, OnACompositorWithoutTheProtocolsEndsWithOneLine) {
   TBareCompositor compositor;
   const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  {
+    // Chosen by name, the backend is not asked by the loader; the window's
+    // platform check asks it before Qt opens a window that could not play.
+    const TRunResult forced =
+        RunProgram({"WAYLAND_DISPLAY=" + compositor.SocketName(), "XDG_RUNTIME_DIR=" + runtime,
+                    "TILEPLAYER_BACKEND=wlroots", "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(forced.ExitCode, 1);
+    EXPECT_EQ(std::count(forced.Output.begin(), forced.Output.end(), '\n'), 1) << forced.Output;
+    EXPECT_NE(forced.Output.find("offers no wlr-screencopy-unstable-v1"), std::string::npos)
+        << forced.Output;
+  }
   // No DISPLAY, so no way through XWayland either; the window's platform is
   // left for the program to choose.
   const TRunResult run = RunProgram({"WAYLAND_DISPLAY=" + compositor.SocketName(),
