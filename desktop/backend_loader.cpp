@@ -75,7 +75,10 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
     if (!problems.empty()) {
       std::string text =
           "this is a Wayland session, and no Wayland backend can play on it (" + problems + ")";
-      if (x11Built) text += "; TILEPLAYER_BACKEND=x11 plays through XWayland instead";
+      if (x11Built)
+        text += variable("DISPLAY").empty()
+                    ? "; the X11 backend would need XWayland, but DISPLAY is not set"
+                    : "; TILEPLAYER_BACKEND=x11 plays through XWayland instead";
       throw TDesktopError(text);
     }
     // Without a backend of its own, a Wayland session is served through

@@ -119,6 +119,13 @@ T* BindGlobal(wl_registry* registry, std::uint32_t name, const wl_interface& int
 
 TWaylandConnection::TWaylandConnection(const std::string& displayName)
     : FName(DisplayShownName(displayName)) {
+  // libwayland would say this on standard error in words of its own.
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const bool handedOver = displayName.empty() && socket != nullptr && *socket != '\0';
+  if (!handedOver && FName.front() != '/' && (runtime == nullptr || *runtime == '\0'))
+    throw TWlrootsError("cannot connect to Wayland display \"" + FName +
+                        "\": XDG_RUNTIME_DIR is not set");
   FDisplay = wl_display_connect(displayName.empty() ? nullptr : displayName.c_str());
   if (FDisplay == nullptr) {
     const char* environment = std::getenv("WAYLAND_DISPLAY");

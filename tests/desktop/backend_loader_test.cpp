@@ -185,6 +185,13 @@ TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
        std::string("error: this is a Wayland session, and no Wayland backend can play on it "
                    "(wlroots: ") +
            WlrootsMissing + "); TILEPLAYER_BACKEND=x11 plays through XWayland instead"},
+      {"none can serve, and no XWayland either",
+       {{"WAYLAND_DISPLAY", "wayland-0"}},
+       WithWayland,
+       {{"wlroots", WlrootsMissing}},
+       std::string("error: this is a Wayland session, and no Wayland backend can play on it "
+                   "(wlroots: ") +
+           WlrootsMissing + "); the X11 backend would need XWayland, but DISPLAY is not set"},
       {"no X11 backend to offer instead",
        wayland,
        WaylandOnly,
@@ -208,7 +215,7 @@ TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
     EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
   }
   // Only the sessions that are Wayland ones, and not forced, asked anyone.
-  EXPECT_EQ(ProblemAsked["wlroots"], 5);
+  EXPECT_EQ(ProblemAsked["wlroots"], 6);
   EXPECT_EQ(ProblemAsked["gnome"], 2);
   EXPECT_EQ(ProblemAsked["x11"], 0);
 }

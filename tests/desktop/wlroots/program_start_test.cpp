@@ -85,7 +85,7 @@ TEST(ProgramStart, OnACompositorWithoutTheProtocolsEndsWithOneLine) {
                 "wlr-virtual-pointer-unstable-v1 to click (sway, Hyprland, river, labwc, Wayfire "
                 "and other wlroots-based compositors offer it) and no ext-idle-notify-v1 or "
                 "org_kde_kwin_idle to see the user take the mouse back (sway, Hyprland, river and "
-                "labwc offer them)); TILEPLAYER_BACKEND=x11 plays through XWayland instead. "
+                "labwc offer them)); the X11 backend would need XWayland, but DISPLAY is not set. "
                 "`tileplayer --analyze PICTURE...` works without it.\n");
 }
 
