@@ -96,6 +96,10 @@ if [ "$without" != pipewire ]; then
   start wireplumber wireplumber
 fi
 if [ "$without" != mutter ]; then
+  # Windows then appear and vanish in one frame, not in a scaled fade, so that
+  # tests find them where and as they are at once.
+  as_session env HOME="$runtime" gsettings set org.gnome.desktop.interface enable-animations false \
+    >>"$runtime/gsettings.log" 2>&1 || true
   start mutter mutter --headless --virtual-monitor "$size" --wayland --no-x11 \
     --wayland-display "$display"
   # mutter owns its screen cast name once its monitor and interfaces are up.

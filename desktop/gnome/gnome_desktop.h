@@ -18,7 +18,6 @@ class TGnomeDesktop {
   // TDesktopError naming the first piece that is missing or refuses.
   explicit TGnomeDesktop(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
-
  private:
   // Made before the rest, so that a session without a bus says so before
   // PipeWire is asked.

@@ -8,8 +8,7 @@
 
 namespace tileplayer {
 
-TGnomeScreen::TGnomeScreen(std::shared_ptr<TGnomeDesktop> desktop)
-    : FDesktop(std::move(desktop)) {}
+TGnomeScreen::TGnomeScreen(std::shared_ptr<TGnomeDesktop> desktop) : FDesktop(std::move(desktop)) {}
 
 int TGnomeScreen::Width() const { return FDesktop->Stream.Size().first; }
 
@@ -47,8 +46,8 @@ std::uint32_t TGnomeScreen::CapturedPixel(int x, int y) const {
 void TGnomeScreen::CopyCaptured(std::uint32_t* destination, int stride) const {
   const int width = FArea.Right - FArea.Left;
   if (stride < width)
-    throw TDesktopError("a row of " + std::to_string(stride) + " pixels cannot hold the capture's " +
-                        std::to_string(width));
+    throw TDesktopError("a row of " + std::to_string(stride) +
+                        " pixels cannot hold the capture's " + std::to_string(width));
   for (int y = 0; y < FArea.Bottom - FArea.Top; ++y)
     for (int x = 0; x < width; ++x)
       destination[static_cast<std::size_t>(y) * stride + x] = CapturedPixel(x, y);

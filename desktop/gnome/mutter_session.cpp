@@ -130,31 +130,31 @@ TMutterSession::TMutterSession(std::chrono::milliseconds patience)
                 RemoteDesktopService, QStringLiteral("CreateSession"), {},
                 "a remote desktop session"),
       "the remote desktop session");
-  const QDBusMessage idReply = impl.Call(
-      RemoteDesktopService, impl.RemoteDesktopPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"), {RemoteDesktopSessionInterface, QStringLiteral("SessionId")},
-      "the remote desktop session's id");
-  const QString sessionId =
-      idReply.arguments().value(0).value<QDBusVariant>().variant().toString();
+  const QDBusMessage idReply =
+      impl.Call(RemoteDesktopService, impl.RemoteDesktopPath,
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {RemoteDesktopSessionInterface, QStringLiteral("SessionId")},
+                "the remote desktop session's id");
+  const QString sessionId = idReply.arguments().value(0).value<QDBusVariant>().variant().toString();
   if (sessionId.isEmpty()) throw TDesktopError("Mutter gave the remote desktop session no id");
 
   // The screen cast joins the remote desktop session, so that the pointer
   // input can name the stream whose monitor it lands on.
   QVariantMap castProperties;
   castProperties.insert(QStringLiteral("remote-desktop-session-id"), sessionId);
-  const QString castPath = impl.ObjectPath(
-      impl.Call(ScreenCastService, QStringLiteral("/org/gnome/Mutter/ScreenCast"),
-                ScreenCastService, QStringLiteral("CreateSession"), {castProperties},
-                "a screen cast session"),
-      "the screen cast session");
+  const QString castPath =
+      impl.ObjectPath(impl.Call(ScreenCastService, QStringLiteral("/org/gnome/Mutter/ScreenCast"),
+                                ScreenCastService, QStringLiteral("CreateSession"),
+                                {castProperties}, "a screen cast session"),
+                      "the screen cast session");
   QVariantMap streamProperties;
   streamProperties.insert(QStringLiteral("cursor-mode"),
                           QVariant::fromValue<uint>(CursorModeMetadata));
-  impl.StreamPath = impl.ObjectPath(
-      impl.Call(ScreenCastService, castPath, ScreenCastSessionInterface,
-                QStringLiteral("RecordMonitor"), {QString(), streamProperties},
-                "to record the primary monitor"),
-      "the monitor's stream");
+  impl.StreamPath =
+      impl.ObjectPath(impl.Call(ScreenCastService, castPath, ScreenCastSessionInterface,
+                                QStringLiteral("RecordMonitor"), {QString(), streamProperties},
+                                "to record the primary monitor"),
+                      "the monitor's stream");
 
   TStreamAddedCatcher catcher;
   impl.Bus->connect(ScreenCastService, impl.StreamPath, StreamInterface,
@@ -176,9 +176,9 @@ TMutterSession::TMutterSession(std::chrono::milliseconds patience)
 
 TMutterSession::~TMutterSession() {
   if (!FImpl->Started) return;
-  QDBusMessage message = QDBusMessage::createMethodCall(
-      RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
-      QStringLiteral("Stop"));
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(RemoteDesktopService, FImpl->RemoteDesktopPath,
+                                     RemoteDesktopSessionInterface, QStringLiteral("Stop"));
   // Closing the connection ends the session as well; Stop only ends it sooner.
   FImpl->Bus->call(message, QDBus::Block, 1000);
 }

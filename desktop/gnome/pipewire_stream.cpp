@@ -29,11 +29,11 @@ std::string RuntimeSocket() {
 
 // PipeWire's own start-up, once per process.
 void InitPipeWire() {
-  static const bool Initialized = [] {
+  static const bool initialized = [] {
     pw_init(nullptr, nullptr);
     return true;
   }();
-  (void)Initialized;
+  (void)initialized;
 }
 
 // Holds PipeWire's thread lock for a scope.
@@ -107,10 +107,10 @@ void TPipeWireStream::Teardown() {
 void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patience) {
   {
     TLoopLock lock(FImpl->Loop);
-    FImpl->Stream = pw_stream_new(
-        FImpl->Core, "tileplayer",
-        pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                          PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    FImpl->Stream =
+        pw_stream_new(FImpl->Core, "tileplayer",
+                      pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                        "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     if (FImpl->Stream == nullptr) throw TDesktopError("PipeWire refused a stream for the screen");
     FImpl->StreamEvents.version = PW_VERSION_STREAM_EVENTS;
     FImpl->StreamEvents.state_changed = [](void* data, pw_stream_state, pw_stream_state state,
@@ -139,8 +139,8 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-        SPA_FORMAT_VIDEO_format,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
         SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
                                SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
@@ -155,8 +155,8 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
                           std::strerror(-result));
   }
   std::unique_lock lock(FMutex);
-  const bool came = FChanged.wait_for(
-      lock, patience, [this] { return FHeld != nullptr || !FFailure.empty(); });
+  const bool came =
+      FChanged.wait_for(lock, patience, [this] { return FHeld != nullptr || !FFailure.empty(); });
   if (!FFailure.empty()) throw TDesktopError(FFailure);
   if (!came)
     throw TDesktopError("Mutter's screen cast sent no frame through PipeWire within " +

@@ -42,7 +42,8 @@ TWindowPattern Tagged(std::uint32_t tag) {
 
 bool UnderMutter() {
   const char* display = std::getenv("WAYLAND_DISPLAY");
-  return display != nullptr && *display != '\0' && std::getenv("TILEPLAYER_TEST_MISSING") == nullptr;
+  return display != nullptr && *display != '\0' &&
+         std::getenv("TILEPLAYER_TEST_MISSING") == nullptr;
 }
 
 // Returns where the window painted with `Pattern` lies on the monitor, looking
@@ -67,7 +68,8 @@ std::optional<TPoint> FindWindow(TGnomeScreen& screen, const TWindowPattern& pat
     for (int y = 0; y < whole.Bottom; ++y)
       for (int x = 0; x < whole.Right; ++x) {
         const std::uint32_t p = screen.CapturedPixel(x, y);
-        std::fputc((p >> 16) & 0xFF, file), std::fputc((p >> 8) & 0xFF, file), std::fputc(p & 0xFF, file);
+        std::fputc((p >> 16) & 0xFF, file), std::fputc((p >> 8) & 0xFF, file),
+            std::fputc(p & 0xFF, file);
       }
     std::fclose(file);
   }
@@ -231,7 +233,8 @@ TEST(MissingPieceTest, NamesThePieceInOneLine) {
   const TCase cases[] = {
       {"bus", "cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS=",
        "cannot reach the session bus (DBUS_SESSION_BUS_ADDRESS="},
-      {"mutter", "org.gnome.Mutter.ScreenCast is not on the session bus; this is not a GNOME session",
+      {"mutter",
+       "org.gnome.Mutter.ScreenCast is not on the session bus; this is not a GNOME session",
        "org.gnome.Mutter.ScreenCast is not on the session bus"},
       {"pipewire", "", "PipeWire is not running in this session (cannot connect to "},
   };
