@@ -46,9 +46,12 @@ bool UnderMutter() {
          std::getenv("TILEPLAYER_TEST_MISSING") == nullptr;
 }
 
-// Returns where the window painted with `Pattern` lies on the monitor, looking
-// for at most 5 s while mutter maps it.
-std::optional<TPoint> FindWindow(TGnomeScreen& screen, const TWindowPattern& pattern) {
+// Returns where `Window`, painted with `Pattern`, lies on the monitor, looking
+// for at most 5 s while mutter maps it. Mutter 43 may drop the frame that
+// shows the window when it comes too soon after another, and sends none until
+// the next change, so the window paints itself anew while it is not found.
+std::optional<TPoint> FindWindow(TGnomeScreen& screen, TPatternWindow& window,
+                                 const TWindowPattern& pattern) {
   QElapsedTimer waited;
   waited.start();
   const TRect whole{0, 0, screen.Width(), screen.Height()};
@@ -60,7 +63,7 @@ std::optional<TPoint> FindWindow(TGnomeScreen& screen, const TWindowPattern& pat
             screen.CapturedPixel(x + 1, y) == pattern(1, 0) &&
             screen.CapturedPixel(x, y + 1) == pattern(0, 1))
           return TPoint{x, y};
-    ProcessEventsFor(50);
+    window.Repaint(pattern);
   }
   if (const char* dump = std::getenv("TILEPLAYER_TEST_DUMP")) {
     FILE* file = std::fopen(dump, "wb");
@@ -100,7 +103,7 @@ class MutterBackendTest : public ::testing::Test {
     FScreen = std::make_unique<TGnomeScreen>(FDesktop);
     FWindow = std::make_unique<TPatternWindow>(WindowWidth, WindowHeight, Tagged(0xA5));
     ASSERT_TRUE(FWindow->ShowPainted()) << "mutter did not show the test's window";
-    const std::optional<TPoint> origin = FindWindow(*FScreen, Tagged(0xA5));
+    const std::optional<TPoint> origin = FindWindow(*FScreen, *FWindow, Tagged(0xA5));
     ASSERT_TRUE(origin) << "the test's window is nowhere on the monitor";
     FOrigin = *origin;
   }
