@@ -1,0 +1,219 @@
+#include "mutter_session.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QObject>
+#include <QVariantMap>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+
+#include "desktop_error.h"
+
+namespace tileplayer {
+
+namespace {
+
+const QString RemoteDesktopService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString ScreenCastService = QStringLiteral("org.gnome.Mutter.ScreenCast");
+const QString RemoteDesktopSessionInterface =
+    QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+const QString ScreenCastSessionInterface = QStringLiteral("org.gnome.Mutter.ScreenCast.Session");
+const QString StreamInterface = QStringLiteral("org.gnome.Mutter.ScreenCast.Stream");
+// Mutter's screen cast records the pointer's place beside the pixels.
+constexpr unsigned CursorModeMetadata = 2;
+constexpr int CallTimeoutMs = 5000;
+
+std::string BusAddressText() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') return "DBUS_SESSION_BUS_ADDRESS is not set";
+  return std::string("DBUS_SESSION_BUS_ADDRESS=\"") + address + "\"";
+}
+
+// A session bus connection of its own, closed with this object.
+class TBusConnection {
+ public:
+  TBusConnection()
+      : FName(QStringLiteral("tileplayer-mutter-%1").arg(NextNumber++)),
+        FConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, FName)) {}
+  ~TBusConnection() { QDBusConnection::disconnectFromBus(FName); }
+  TBusConnection(const TBusConnection&) = delete;
+  TBusConnection& operator=(const TBusConnection&) = delete;
+  QDBusConnection& operator*() { return FConnection; }
+  QDBusConnection* operator->() { return &FConnection; }
+
+ private:
+  static inline std::atomic<int> NextNumber = 0;
+  QString FName;
+  QDBusConnection FConnection;
+};
+
+std::string NoBusText(const QDBusConnection& connection) {
+  std::string text = "cannot reach the session bus (" + BusAddressText() + ")";
+  const QString reason = connection.lastError().message();
+  if (!reason.isEmpty()) text += ": " + reason.toStdString();
+  return text;
+}
+
+}  // namespace
+
+// Takes the stream's PipeWireStreamAdded signal in.
+class TStreamAddedCatcher : public QObject {
+  Q_OBJECT
+ public:
+  std::optional<std::uint32_t> NodeId;
+  bool Closed = false;
+ public Q_SLOTS:
+  void StreamAdded(uint nodeId) { NodeId = nodeId; }
+  void SessionClosed() { Closed = true; }
+};
+
+struct TMutterSession::TImpl {
+  TBusConnection Bus;
+  QString RemoteDesktopPath;
+  QString StreamPath;
+  std::uint32_t NodeId = 0;
+  bool Started = false;
+
+  // Calls `Method` and returns its reply; throws TDesktopError naming `What`.
+  QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
+                    const QString& method, const QList<QVariant>& arguments,
+                    const std::string& what) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = Bus->call(message, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ErrorMessage) return reply;
+    const QString error = reply.errorName();
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+      throw TDesktopError(service.toStdString() +
+                          " is not on the session bus; this backend needs GNOME's compositor, "
+                          "Mutter (" +
+                          BusAddressText() + ")");
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+      throw TDesktopError("Mutter does not offer " + interface.toStdString() + "." +
+                          method.toStdString() + " (" + reply.errorMessage().toStdString() + ")");
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+      throw TDesktopError("Mutter did not answer " + what + " within " +
+                          std::to_string(CallTimeoutMs / 1000) + " s");
+    throw TDesktopError("Mutter refused " + what + ": " + reply.errorMessage().toStdString());
+  }
+
+  QString ObjectPath(const QDBusMessage& reply, const std::string& what) {
+    const QList<QVariant> values = reply.arguments();
+    if (values.isEmpty() || !values.front().canConvert<QDBusObjectPath>())
+      throw TDesktopError("Mutter answered " + what + " with no session path");
+    return values.front().value<QDBusObjectPath>().path();
+  }
+};
+
+TMutterSession::TMutterSession(std::chrono::milliseconds patience)
+    : FImpl(std::make_unique<TImpl>()) {
+  TImpl& impl = *FImpl;
+  if (!impl.Bus->isConnected()) throw TDesktopError(NoBusText(*impl.Bus));
+  // Mutter's signals come as events, which only an application's loop delivers.
+  if (QCoreApplication::instance() == nullptr)
+    throw TDesktopError("the GNOME backend needs the program's Qt application to be running");
+
+  impl.RemoteDesktopPath = impl.ObjectPath(
+      impl.Call(RemoteDesktopService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                RemoteDesktopService, QStringLiteral("CreateSession"), {},
+                "a remote desktop session"),
+      "the remote desktop session");
+  const QDBusMessage idReply =
+      impl.Call(RemoteDesktopService, impl.RemoteDesktopPath,
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {RemoteDesktopSessionInterface, QStringLiteral("SessionId")},
+                "the remote desktop session's id");
+  const QString sessionId = idReply.arguments().value(0).value<QDBusVariant>().variant().toString();
+  if (sessionId.isEmpty()) throw TDesktopError("Mutter gave the remote desktop session no id");
+
+  // The screen cast joins the remote desktop session, so that the pointer
+  // input can name the stream whose monitor it lands on.
+  QVariantMap castProperties;
+  castProperties.insert(QStringLiteral("remote-desktop-session-id"), sessionId);
+  const QString castPath =
+      impl.ObjectPath(impl.Call(ScreenCastService, QStringLiteral("/org/gnome/Mutter/ScreenCast"),
+                                ScreenCastService, QStringLiteral("CreateSession"),
+                                {castProperties}, "a screen cast session"),
+                      "the screen cast session");
+  QVariantMap streamProperties;
+  streamProperties.insert(QStringLiteral("cursor-mode"),
+                          QVariant::fromValue<uint>(CursorModeMetadata));
+  impl.StreamPath =
+      impl.ObjectPath(impl.Call(ScreenCastService, castPath, ScreenCastSessionInterface,
+                                QStringLiteral("RecordMonitor"), {QString(), streamProperties},
+                                "to record the primary monitor"),
+                      "the monitor's stream");
+
+  TStreamAddedCatcher catcher;
+  impl.Bus->connect(ScreenCastService, impl.StreamPath, StreamInterface,
+                    QStringLiteral("PipeWireStreamAdded"), &catcher, SLOT(StreamAdded(uint)));
+  impl.Bus->connect(RemoteDesktopService, impl.RemoteDesktopPath, RemoteDesktopSessionInterface,
+                    QStringLiteral("Closed"), &catcher, SLOT(SessionClosed()));
+  impl.Call(RemoteDesktopService, impl.RemoteDesktopPath, RemoteDesktopSessionInterface,
+            QStringLiteral("Start"), {}, "to start the remote desktop session");
+  impl.Started = true;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!catcher.NodeId && !catcher.Closed && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  if (catcher.Closed) throw TDesktopError("Mutter closed the remote desktop session at its start");
+  if (!catcher.NodeId)
+    throw TDesktopError("Mutter published no PipeWire stream for the screen cast within " +
+                        std::to_string(patience.count()) + " ms");
+  impl.NodeId = *catcher.NodeId;
+}
+
+TMutterSession::~TMutterSession() {
+  if (!FImpl->Started) return;
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(RemoteDesktopService, FImpl->RemoteDesktopPath,
+                                     RemoteDesktopSessionInterface, QStringLiteral("Stop"));
+  // Closing the connection ends the session as well; Stop only ends it sooner.
+  FImpl->Bus->call(message, QDBus::Block, 1000);
+}
+
+std::uint32_t TMutterSession::NodeId() const { return FImpl->NodeId; }
+
+void TMutterSession::MovePointer(double x, double y) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyPointerMotionAbsolute"), {FImpl->StreamPath, x, y},
+              "to move the pointer");
+}
+
+void TMutterSession::NudgePointer() {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyPointerMotionRelative"), {0.0, 0.0}, "to move the pointer");
+}
+
+void TMutterSession::PressButton(std::int32_t button, bool pressed) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyPointerButton"), {button, pressed},
+              pressed ? "to press the pointer's button" : "to release the pointer's button");
+}
+
+std::string MutterProblem() {
+  TBusConnection bus;
+  if (!bus->isConnected()) return NoBusText(*bus);
+  const QDBusReply<bool> owned = bus->interface()->isServiceRegistered(ScreenCastService);
+  if (!owned.isValid()) return NoBusText(*bus);
+  if (!owned.value())
+    return "org.gnome.Mutter.ScreenCast is not on the session bus; this is not a GNOME session "
+           "(" +
+           BusAddressText() + ")";
+  return {};
+}
+
+}  // namespace tileplayer
+
+#include "mutter_session.moc"

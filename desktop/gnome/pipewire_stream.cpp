@@ -1,0 +1,296 @@
+#include "pipewire_stream.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "desktop_error.h"
+
+namespace tileplayer {
+
+namespace {
+
+// Room for the pointer's picture that Mutter sends with its place; the place
+// is all this program reads, but a stream that offers no room gets no place.
+constexpr int CursorMetaSize(int width, int height) {
+  return static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + width * height * 4;
+}
+
+std::string RuntimeSocket() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return std::string(runtime != nullptr ? runtime : "$XDG_RUNTIME_DIR") + "/pipewire-0";
+}
+
+// PipeWire's own start-up, once per process.
+void InitPipeWire() {
+  static const bool initialized = [] {
+    pw_init(nullptr, nullptr);
+    return true;
+  }();
+  (void)initialized;
+}
+
+// Holds PipeWire's thread lock for a scope.
+class TLoopLock {
+ public:
+  explicit TLoopLock(pw_thread_loop* loop) : FLoop(loop) { pw_thread_loop_lock(FLoop); }
+  ~TLoopLock() { pw_thread_loop_unlock(FLoop); }
+  TLoopLock(const TLoopLock&) = delete;
+  TLoopLock& operator=(const TLoopLock&) = delete;
+
+ private:
+  pw_thread_loop* FLoop;
+};
+
+}  // namespace
+
+struct TPipeWireStream::TImpl {
+  pw_thread_loop* Loop = nullptr;
+  pw_context* Context = nullptr;
+  pw_core* Core = nullptr;
+  pw_stream* Stream = nullptr;
+  spa_hook CoreListener{};
+  spa_hook StreamListener{};
+  pw_core_events CoreEvents{};
+  pw_stream_events StreamEvents{};
+  spa_video_info_raw Format{};
+  // Whether the frames' time stamps run on this program's steady clock, which
+  // is Linux's monotonic clock; else a frame counts as made when it came.
+  std::optional<bool> MonotonicStamps;
+};
+
+TPipeWireStream::TPipeWireStream() : FImpl(std::make_unique<TImpl>()) {
+  InitPipeWire();
+  FImpl->Loop = pw_thread_loop_new("tileplayer-screen", nullptr);
+  if (FImpl->Loop == nullptr) throw TDesktopError("cannot start a thread for PipeWire");
+  FImpl->Context = pw_context_new(pw_thread_loop_get_loop(FImpl->Loop), nullptr, 0);
+  if (FImpl->Context == nullptr || pw_thread_loop_start(FImpl->Loop) < 0) {
+    Teardown();
+    throw TDesktopError("cannot start a thread for PipeWire");
+  }
+  int error = 0;
+  {
+    TLoopLock lock(FImpl->Loop);
+    FImpl->Core = pw_context_connect(FImpl->Context, nullptr, 0);
+    error = errno;
+  }
+  if (FImpl->Core == nullptr) {
+    Teardown();
+    throw TDesktopError("PipeWire is not running in this session (cannot connect to " +
+                        RuntimeSocket() + ": " + std::strerror(error) +
+                        "); GNOME's screen cast sends its frames through it");
+  }
+}
+
+TPipeWireStream::~TPipeWireStream() { Teardown(); }
+
+void TPipeWireStream::Teardown() {
+  if (FImpl->Loop == nullptr) return;
+  // The loop's thread is stopped first, so that no callback runs during the rest.
+  pw_thread_loop_stop(FImpl->Loop);
+  if (FImpl->Stream != nullptr) {
+    spa_hook_remove(&FImpl->StreamListener);
+    pw_stream_destroy(FImpl->Stream);
+  }
+  if (FImpl->Core != nullptr) pw_core_disconnect(FImpl->Core);
+  if (FImpl->Context != nullptr) pw_context_destroy(FImpl->Context);
+  pw_thread_loop_destroy(FImpl->Loop);
+  FImpl->Loop = nullptr;
+}
+
+void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patience) {
+  {
+    TLoopLock lock(FImpl->Loop);
+    FImpl->Stream =
+        pw_stream_new(FImpl->Core, "tileplayer",
+                      pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                        "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    if (FImpl->Stream == nullptr) throw TDesktopError("PipeWire refused a stream for the screen");
+    FImpl->StreamEvents.version = PW_VERSION_STREAM_EVENTS;
+    FImpl->StreamEvents.state_changed = [](void* data, pw_stream_state, pw_stream_state state,
+                                           const char* error) {
+      static_cast<TPipeWireStream*>(data)->StateChanged(state, error);
+    };
+    FImpl->StreamEvents.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
+      static_cast<TPipeWireStream*>(data)->ParamChanged(id, param);
+    };
+    FImpl->StreamEvents.process = [](void* data) {
+      static_cast<TPipeWireStream*>(data)->Process();
+    };
+    pw_stream_add_listener(FImpl->Stream, &FImpl->StreamListener, &FImpl->StreamEvents, this);
+
+    // Any size; no frame rate of its own, and no cap below the compositor's,
+    // so that a change reaches the program with the compositor's next frame.
+    std::uint8_t room[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
+    const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 800);
+    const spa_rectangle minSize = SPA_RECTANGLE(1, 1);
+    const spa_rectangle maxSize = SPA_RECTANGLE(16384, 16384);
+    const spa_fraction noRate = SPA_FRACTION(0, 1);
+    const spa_fraction defaultMax = SPA_FRACTION(240, 1);
+    const spa_fraction minMax = SPA_FRACTION(0, 1);
+    const spa_fraction maxMax = SPA_FRACTION(1000, 1);
+    const spa_pod* params[1];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
+                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&noRate), SPA_FORMAT_VIDEO_maxFramerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&defaultMax, &minMax, &maxMax)));
+    const int result = pw_stream_connect(
+        FImpl->Stream, PW_DIRECTION_INPUT, nodeId,
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+        params, 1);
+    if (result < 0)
+      throw TDesktopError(std::string("PipeWire refused to connect to the screen cast: ") +
+                          std::strerror(-result));
+  }
+  std::unique_lock lock(FMutex);
+  const bool came =
+      FChanged.wait_for(lock, patience, [this] { return FHeld != nullptr || !FFailure.empty(); });
+  if (!FFailure.empty()) throw TDesktopError(FFailure);
+  if (!came)
+    throw TDesktopError("Mutter's screen cast sent no frame through PipeWire within " +
+                        std::to_string(patience.count()) +
+                        " ms; is WirePlumber (or another PipeWire session manager) running?");
+}
+
+void TPipeWireStream::StateChanged(int state, const char* error) {
+  if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
+  std::lock_guard lock(FMutex);
+  FFailure = std::string("the screen cast's PipeWire stream ") +
+             (state == PW_STREAM_STATE_ERROR
+                  ? std::string("failed: ") + (error != nullptr ? error : "no reason given")
+                  : "was closed; has Mutter or PipeWire ended?");
+  FChanged.notify_all();
+}
+
+void TPipeWireStream::ParamChanged(std::uint32_t id, const void* param) {
+  const auto* pod = static_cast<const spa_pod*>(param);
+  if (id != SPA_PARAM_Format || pod == nullptr) return;
+  spa_video_info_raw format{};
+  if (spa_format_video_raw_parse(pod, &format) < 0) return;
+  {
+    std::lock_guard lock(FMutex);
+    FImpl->Format = format;
+  }
+  std::uint8_t room[1024];
+  spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
+  const spa_pod* params[3];
+  // Memory the program can map; Mutter without a GPU shares frames through memfd.
+  params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+      &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+      SPA_POD_CHOICE_RANGE_Int(8, 3, 16), SPA_PARAM_BUFFERS_dataType,
+      SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+  params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+      &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+      SPA_POD_Id(SPA_META_Header), SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header))));
+  params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+      &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
+      SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
+      SPA_POD_CHOICE_RANGE_Int(CursorMetaSize(64, 64), CursorMetaSize(1, 1),
+                               CursorMetaSize(1024, 1024))));
+  pw_stream_update_params(FImpl->Stream, params, 3);
+}
+
+void TPipeWireStream::Process() {
+  // Only the newest frame with pixels is kept; every other goes straight back.
+  pw_buffer* newest = nullptr;
+  std::optional<TPoint> pointer;
+  // Nanoseconds on the compositor's clock; negative when the frame has none.
+  std::int64_t stamp = -1;
+  while (pw_buffer* buffer = pw_stream_dequeue_buffer(FImpl->Stream)) {
+    spa_buffer* spa = buffer->buffer;
+    if (const auto* cursor = static_cast<const spa_meta_cursor*>(
+            spa_buffer_find_meta_data(spa, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+        cursor != nullptr && spa_meta_cursor_is_valid(cursor))
+      pointer = TPoint{cursor->position.x, cursor->position.y};
+    const bool pixels = spa->n_datas > 0 && spa->datas[0].data != nullptr &&
+                        spa->datas[0].chunk->size > 0 &&
+                        (spa->datas[0].chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) == 0;
+    if (!pixels) {
+      pw_stream_queue_buffer(FImpl->Stream, buffer);
+      continue;
+    }
+    if (newest != nullptr) pw_stream_queue_buffer(FImpl->Stream, newest);
+    newest = buffer;
+    if (const auto* header = static_cast<const spa_meta_header*>(
+            spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header))))
+      stamp = header->pts;
+    else
+      stamp = -1;
+  }
+  const TClock::time_point now = TClock::now();
+  std::lock_guard lock(FMutex);
+  if (pointer) FPointer = pointer;
+  if (newest != nullptr) {
+    if (FHeld != nullptr) pw_stream_queue_buffer(FImpl->Stream, FHeld);
+    FHeld = newest;
+    const spa_data& data = newest->buffer->datas[0];
+    FFrame.Data = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
+    FFrame.Width = static_cast<int>(FImpl->Format.size.width);
+    FFrame.Height = static_cast<int>(FImpl->Format.size.height);
+    FFrame.Stride = data.chunk->stride;
+    FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
+                      FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
+    FFrame.Made = now;
+    if (stamp >= 0) {
+      const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
+      // The first stamp tells which clock they run on: a frame is never
+      // stamped after it came, nor seconds before.
+      if (!FImpl->MonotonicStamps)
+        FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::seconds(1);
+      if (*FImpl->MonotonicStamps) {
+        FFrame.Made = stamped;
+        FDelays[FNextDelay++ % FDelays.size()] = now - stamped;
+      }
+    }
+  }
+  FChanged.notify_all();
+}
+
+std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
+  std::lock_guard lock(FMutex);
+  std::chrono::nanoseconds slowest{0};
+  for (std::chrono::nanoseconds delay : FDelays) slowest = std::max(slowest, delay);
+  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * slowest), MinFreshPatience,
+                    MaxFreshPatience);
+}
+
+void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
+                                 const std::function<void(const TStreamFrame&)>& read) {
+  const std::chrono::milliseconds patience = FreshPatience();
+  std::unique_lock lock(FMutex);
+  FChanged.wait_for(lock, patience, [this, notBefore] {
+    return !FFailure.empty() || (FHeld != nullptr && FFrame.Made >= notBefore);
+  });
+  if (!FFailure.empty()) throw TDesktopError(FFailure);
+  if (FHeld == nullptr) throw TDesktopError("Mutter's screen cast has sent no frame yet");
+  read(FFrame);
+}
+
+std::pair<int, int> TPipeWireStream::Size() const {
+  std::lock_guard lock(FMutex);
+  return {FFrame.Width, FFrame.Height};
+}
+
+std::optional<TPoint> TPipeWireStream::Pointer() const {
+  std::lock_guard lock(FMutex);
+  return FPointer;
+}
+
+bool TPipeWireStream::WaitForPointer(TPoint point, std::chrono::milliseconds patience) {
+  std::unique_lock lock(FMutex);
+  return FChanged.wait_for(lock, patience, [this, point] { return FPointer == point; });
+}
+
+}  // namespace tileplayer
