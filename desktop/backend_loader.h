@@ -10,7 +10,7 @@
 namespace tileplayer {
 
 // The kind of session a backend serves.
-enum class TSessionType { X11, Wayland };
+enum class TSessionType { X11, Wayland, Windows };
 
 // A backend the program knows, whether or not this build has it.
 struct TBackendEntry {
@@ -28,6 +28,7 @@ std::span<const TBackendEntry> KnownBackends();
 using TEnvironment = std::function<const char*(const char* name)>;
 
 // Returns the backend for this session: the one TILEPLAYER_BACKEND names, else
+// the first built Windows backend (a build that has one runs on Windows), else
 // the first built one for the session type (Wayland when WAYLAND_DISPLAY is set
 // or XDG_SESSION_TYPE is "wayland"; the X11 backend serves a Wayland session
 // through XWayland when DISPLAY is set too, and any other session). Reads
