@@ -1,8 +1,10 @@
 // Captures of the virtual screen under windows of the test's own, painted in
-// known colours, and of the X root window behind them when run under Wine by
-// cmake/test-windows.sh, which paints it TILEPLAYER_TEST_ROOT_COLOR.
+// known colours. Under Wine, cmake/test-windows.sh also paints the X root
+// window behind them TILEPLAYER_TEST_ROOT_COLOR (RRGGBB) and shows a native X
+// window, TILEPLAYER_TEST_NATIVE_WINDOW ("X,Y,W,H,RRGGBB").
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -113,6 +115,33 @@ TEST_F(GdiScreenTest, ReadsOffTheScreenAsBlackAndOnItAsShown) {
     EXPECT_EQ(FScreen.CapturedPixel(-1, 0), Black);
     EXPECT_EQ(FScreen.CapturedPixel(source.Right - source.Left, 0), Black);
   }
+}
+
+TEST_F(GdiScreenTest, ReadsANativeXWindow) {
+  const std::optional<std::uint32_t> root = RootColor();
+  const char* text = std::getenv("TILEPLAYER_TEST_NATIVE_WINDOW");
+  if (!root || text == nullptr || *text == '\0')
+    GTEST_SKIP() << "run through cmake/test-windows.sh to have a native X window";
+  TRect window;
+  int width = 0;
+  int height = 0;
+  unsigned color = 0;
+  ASSERT_EQ(std::sscanf(text, "%d,%d,%d,%d,%x", &window.Left, &window.Top, &width, &height, &color),
+            5);
+  window.Right = window.Left + width;
+  window.Bottom = window.Top + height;
+  const TRect source{window.Left - 2, window.Top - 2, window.Right + 2, window.Bottom + 2};
+  FScreen.Capture(source);
+  int wrong = 0;
+  for (int y = source.Top; y < source.Bottom; ++y) {
+    for (int x = source.Left; x < source.Right; ++x) {
+      const std::uint32_t expected = Inside(window, x, y) ? (0xFF000000u | color) : *root;
+      const std::uint32_t pixel = FScreen.CapturedPixel(x - source.Left, y - source.Top);
+      if (pixel != expected && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << ") reads " << std::hex << pixel;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(GdiScreenTest, EmptyCaptureReadsBlack) {

@@ -1,6 +1,7 @@
 // Clicks received by windows of the test's own, and the user's pointer as
 // the stop check sees it. Under Wine, cmake/test-windows.sh names in
-// TILEPLAYER_TEST_POINTER_MOVER a Linux program that moves the X pointer.
+// TILEPLAYER_TEST_X_HELPER the Linux program native_x_helper, which moves the
+// X pointer behind Wine's back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,11 +75,11 @@ TEST(SendInputMouse, RefusesPointsOffEveryMonitor) {
   EXPECT_THROW(mouse.ClickAt(screen.Left, screen.Bottom), TDesktopError);
 }
 
-// Starts the Linux program that moves the X pointer to (X, Y); returns whether
+// Starts native_x_helper to move the X pointer to (X, Y); returns whether
 // it started. Wine gives no handle to a Linux process, so the caller waits for
 // the pointer instead.
 bool MovePointerNatively(const std::string& program, int x, int y) {
-  std::string command = program + " " + std::to_string(x) + " " + std::to_string(y);
+  std::string command = program + " move " + std::to_string(x) + " " + std::to_string(y);
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
@@ -103,7 +104,7 @@ bool PointerReaches(int x, int y) {
 }
 
 TEST(SendInputMouse, StopCheckFollowsAPointerMovedOutsideWindows) {
-  const char* mover = std::getenv("TILEPLAYER_TEST_POINTER_MOVER");
+  const char* mover = std::getenv("TILEPLAYER_TEST_X_HELPER");
   if (mover == nullptr || *mover == '\0')
     GTEST_SKIP() << "run through cmake/test-windows.sh to move the pointer natively";
   TSendInputMouse mouse;
