@@ -80,4 +80,14 @@ g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$dir/native_x_helper" \
   tests/desktop/win32/native_x_helper.cpp -lX11 -lXtst
 echo "tileplayer: the Windows cross-build took $((SECONDS - start)) s"
 
-tests/run-with-xvfb.sh -- "$here/cmake/test-windows.sh" --inside "$dir"
+# The naming rule on the files only this build compiles, beside the tests.
+mapfile -t windows_only < <(git ls-files 'desktop/win32/*.cpp' 'tests/desktop/win32/*.cpp' \
+  tests/board/hue_thread_test.cpp | grep -v native_x_helper)
+cmake/check-naming.sh "$dir" "${windows_only[@]}" >"$dir/naming.log" 2>&1 &
+naming=$!
+status=0
+tests/run-with-xvfb.sh -- "$here/cmake/test-windows.sh" --inside "$dir" || status=$?
+naming_status=0
+wait "$naming" || naming_status=$?
+cat "$dir/naming.log"
+[ "$status" -eq 0 ] && [ "$naming_status" -eq 0 ]
