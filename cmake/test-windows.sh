@@ -29,6 +29,8 @@ if [ "${1:-}" = --inside ]; then
   # A wineserver that a test starts holds ctest's output pipe open after the
   # test ends, and ctest waits for it: so one is started first and kept.
   start=$SECONDS
+  # One left over from a run that was cut short knows another display.
+  wineserver -k >/dev/null 2>&1 || true
   {
     wineboot --init
     wineserver -w
@@ -54,7 +56,10 @@ if [ "${1:-}" = --inside ]; then
   status=0
   start=$SECONDS
   ctest --test-dir "$here/$dir" --output-on-failure -j "$(nproc)" || status=$?
-  ctest --test-dir "$here/$dir-portable" --output-on-failure -j "$(nproc)" -R '^board' ||
+  # The precision tests compare the two paths directly, whichever serves the
+  # program; they ran above.
+  GTEST_FILTER='-HueX87Precision.*' \
+    ctest --test-dir "$here/$dir-portable" --output-on-failure -j "$(nproc)" -R '^board' ||
     status=$?
   echo "tileplayer: tests under Wine took $((SECONDS - start)) s"
   exit "$status"
