@@ -1,5 +1,6 @@
 // Hue arithmetic on the x87 extended format: every long double operation rounds
 // to a 64-bit significand, and each cast to double is a store.
+#include <cstdint>
 #include <limits>
 
 #include "hue_channels.h"
@@ -18,6 +19,30 @@ namespace {
 using TExtended = long double;
 
 double Store(TExtended value) { return static_cast<double>(value); }
+
+// The x87 control word's precision field (bits 8-9; 11 = 64-bit significand)
+// and rounding field (bits 10-11; 00 = to nearest).
+constexpr std::uint16_t PrecisionBits = 0x0300;
+constexpr std::uint16_t RoundingBits = 0x0C00;
+
+// Runs `Work(Color)` with a 64-bit significand and rounding to nearest, then
+// gives the caller its control word back. Linux starts every thread so, but a
+// Windows thread made by CreateThread runs at 53 bits, and there every result
+// would silently differ. Where the word is right already, as on Linux, it is
+// only read: loading it stalls the pipeline.
+template <typename TWork>
+auto AtExtendedPrecision(TColor color, TWork work) {
+  std::uint16_t caller = 0;
+  asm volatile("fnstcw %0" : "=m"(caller));
+  const auto wanted = static_cast<std::uint16_t>((caller & ~RoundingBits) | PrecisionBits);
+  if (wanted == caller) return work(color);
+  // The colour passes through the first load and the result through the
+  // second, so that no arithmetic can be moved outside the pair.
+  asm volatile("fldcw %1" : "+r"(color) : "m"(wanted) : "memory");
+  auto result = work(color);
+  asm volatile("fldcw %1" : "+g"(result) : "m"(caller) : "memory");
+  return result;
+}
 
 // Each channel / 255, as stored; there are only 256 of them.
 const TChannelFractions& ChannelFractions() {
@@ -45,26 +70,28 @@ double Hue(double R, double G, double B, double Max, double D) {
   return H;
 }
 
-}  // namespace
+struct THSL {
+  double H = 0;
+  double S = 0;
+  double L = 0;
+};
 
-void ColorToHSL(TColor color, double& H, double& S, double& L) {
+THSL ExtendedColorToHSL(TColor color) {
   const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
-  L = Store((TExtended(Max) + TExtended(Min)) / 2);
-  if (Max == Min) {
-    H = 0;
-    S = 0;
-    return;
-  }
+  THSL hsl;
+  hsl.L = Store((TExtended(Max) + TExtended(Min)) / 2);
+  if (Max == Min) return hsl;
   const double D = Store(TExtended(Max) - TExtended(Min));
-  if (L < 0.5) {
-    S = Store(TExtended(D) / (TExtended(Max) + TExtended(Min)));
+  if (hsl.L < 0.5) {
+    hsl.S = Store(TExtended(D) / (TExtended(Max) + TExtended(Min)));
   } else {
-    S = Store(TExtended(D) / ((2 - TExtended(Max)) - TExtended(Min)));
+    hsl.S = Store(TExtended(D) / ((2 - TExtended(Max)) - TExtended(Min)));
   }
-  H = Hue(R, G, B, Max, D);
+  hsl.H = Hue(R, G, B, Max, D);
+  return hsl;
 }
 
-int HueValue(TColor color) {
+int ExtendedHueValue(TColor color) {
   // Only H matters here; S and L are skipped because they round nothing H uses.
   const auto [R, G, B, Max, Min] = ReadChannels(color, ChannelFractions());
   if (Max == Min) return 0;
@@ -80,6 +107,17 @@ int HueValue(TColor color) {
   if (rest > TExtended(0.5) || (rest == TExtended(0.5) && (whole & 1))) ++whole;
   return whole;
 }
+
+}  // namespace
+
+void ColorToHSL(TColor color, double& H, double& S, double& L) {
+  const THSL hsl = AtExtendedPrecision(color, ExtendedColorToHSL);
+  H = hsl.H;
+  S = hsl.S;
+  L = hsl.L;
+}
+
+int HueValue(TColor color) { return AtExtendedPrecision(color, ExtendedHueValue); }
 
 }  // namespace hue_x87
 }  // namespace tileplayer

@@ -2,6 +2,7 @@
 # Configures and builds one tree: cmake/build.sh DIR [extra cmake options...]
 # Both ./run and ./test build through here, so they configure alike. The tools'
 # chatter is kept back; when a step fails, all it printed is shown.
+# TILEPLAYER_BUILD_TARGETS, when set, names the targets to build instead of all.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 dir=$1
@@ -24,4 +25,6 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 echo "tileplayer: building $dir"
 step cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DTILEPLAYER_WERROR=ON "${launcher[@]}" "$@"
-step cmake --build "$dir" -j "$(nproc)"
+targets=()
+for target in ${TILEPLAYER_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+step cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

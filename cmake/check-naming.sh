@@ -14,8 +14,21 @@ else
   files=("$@")
 fi
 root=$(pwd)
+# A mingw cross-build: clang-tidy is told the target and given the C++
+# library's headers, but keeps its own compiler headers.
+cross=()
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake |
+  head -n 1)
+if [[ "$compiler" == *-w64-mingw32-* ]]; then
+  cross=(-extra-arg=--target="$(basename "$compiler" | sed 's/-g++.*//')" -extra-arg=-nostdinc++)
+  while read -r dir; do
+    cross+=(-extra-arg=-isystem"$dir")
+  done < <(echo | "$compiler" -std=c++20 -E -x c++ - -v 2>&1 |
+    sed -n '/#include <...> search starts here:/,/End of search list./s/^ //p' |
+    grep -v -e '/gcc/[^/]*/[^/]*/include$' -e '/include-fixed$')
+fi
 # run-clang-tidy prints every file's command; only the findings matter.
-out=$(run-clang-tidy -quiet -p "$build" -j "$(nproc)" \
+out=$(run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${cross[@]}" \
   -extra-arg=-w -header-filter="^$root/(board|play|desktop|ui|demo|tests|bench)/" "${files[@]/#/$root/}" 2>&1) || {
   printf '%s\n' "$out" | grep -E 'error:|warning:' | sort -u >&2
   echo "tileplayer: the naming rule of CONTRIBUTING.md is broken (above)" >&2

@@ -58,6 +58,11 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
     return entry->Make();
   }
 
+  // Only a build for Windows has a Windows backend. There DISPLAY and
+  // WAYLAND_DISPLAY say nothing: Wine hands the host's on to its programs.
+  if (const TBackendEntry* entry = FirstBuilt(backends, TSessionType::Windows))
+    return entry->Make();
+
   const bool wayland =
       !variable("WAYLAND_DISPLAY").empty() || variable("XDG_SESSION_TYPE") == "wayland";
   if (wayland) {

@@ -10,7 +10,7 @@
 namespace tileplayer {
 
 // The kind of session a backend serves.
-enum class TSessionType { X11, Wayland };
+enum class TSessionType { X11, Wayland, Windows };
 
 // A backend the program knows, whether or not this build has it.
 struct TBackendEntry {
@@ -28,7 +28,8 @@ std::span<const TBackendEntry> KnownBackends();
 using TEnvironment = std::function<const char*(const char* name)>;
 
 // Returns the backend for this session: the one TILEPLAYER_BACKEND names,
-// unasked whether it can serve; else, in a Wayland session (WAYLAND_DISPLAY is
+// unasked whether it can serve; else the first built Windows backend (a build
+// that has one runs on Windows); else, in a Wayland session (WAYLAND_DISPLAY is
 // set or XDG_SESSION_TYPE is "wayland"), the first built Wayland backend whose
 // StartProblem() is empty; else the first built X11 one, which serves a
 // Wayland session through XWayland only where the build has no Wayland backend

@@ -2,8 +2,10 @@
 // test's own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "backend_loader.h"
 #include "desktop_error.h"
@@ -38,6 +40,7 @@ class TNamedBackend final : public TBackend {
 constexpr char X11Name[] = "x11";
 constexpr char WlrootsName[] = "wlroots";
 constexpr char GnomeName[] = "gnome";
+constexpr char Win32Name[] = "win32";
 template <const char* Label>
 std::unique_ptr<TBackend> Make() {
   return std::make_unique<TNamedBackend<Label>>();
@@ -59,6 +62,17 @@ const TBackendEntry TwoWayland[] = {{"x11", TSessionType::X11, &Make<X11Name>},
 const TBackendEntry WaylandOnly[] = {{"x11", TSessionType::X11, nullptr},
                                      {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
                                      {"gnome", TSessionType::Wayland, nullptr}};
+
+// A build for Windows: the Windows backend alone.
+const TBackendEntry Win32Only[] = {{"x11", TSessionType::X11, nullptr},
+                                   {"wlroots", TSessionType::Wayland, nullptr},
+                                   {"gnome", TSessionType::Wayland, nullptr},
+                                   {"win32", TSessionType::Windows, &Make<Win32Name>}};
+// No build has both, but the loader must not let an X or Wayland session's
+// variables, which Wine passes through, lead away from the Windows backend.
+const TBackendEntry X11AndWin32[] = {{"x11", TSessionType::X11, &Make<X11Name>},
+                                     {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
+                                     {"win32", TSessionType::Windows, &Make<Win32Name>}};
 
 using TVariables = std::map<std::string, std::string>;
 
@@ -118,6 +132,17 @@ TEST_F(BackendLoaderTest, ChoosesBySessionType) {
        {{"TILEPLAYER_BACKEND", "x11"}, {"WAYLAND_DISPLAY", "wayland-0"}},
        WithWayland,
        "x11"},
+      {"Windows build", {}, Win32Only, "win32"},
+      {"Windows build under Wine on an X session", {{"DISPLAY", ":0"}}, Win32Only, "win32"},
+      {"Windows build under Wine on a Wayland session",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}},
+       Win32Only,
+       "win32"},
+      {"Windows backend before the session's",
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
+       X11AndWin32,
+       "win32"},
+      {"forced beats Windows", {{"TILEPLAYER_BACKEND", "x11"}}, X11AndWin32, "x11"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
 }
@@ -221,15 +246,32 @@ TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
 }
 
 TEST_F(BackendLoaderTest, TableComesFromTheBuild) {
-  // What CMake found: the X11 backend is built wherever its libraries are,
-  // and every backend the program knows is listed, built or not.
-  std::map<std::string, bool> built;
-  for (const TBackendEntry& entry : KnownBackends()) built[entry.Name] = entry.Make != nullptr;
-  EXPECT_EQ(built.size(), 3u);
-  EXPECT_TRUE(built.at("x11"));
-  EXPECT_TRUE(built.contains("wlroots"));
-  EXPECT_TRUE(built.contains("gnome"));
-  EXPECT_STREQ(LoadBackend(From({{"TILEPLAYER_BACKEND", "x11"}}))->Name(), "x11");
+  // What CMake built (the X11 backend wherever its libraries are, the Win32
+  // one on Windows); every backend the program knows is listed, built or not.
+  std::string built;
+  std::map<std::string, bool> listed;
+  for (const TBackendEntry& entry : KnownBackends()) {
+    listed[entry.Name] = entry.Make != nullptr;
+    if (entry.Make != nullptr) built += (built.empty() ? "" : ",") + std::string(entry.Name);
+  }
+  EXPECT_EQ(built, TILEPLAYER_TEST_BUILT_BACKENDS);
+  EXPECT_EQ(listed.size(), 4u);
+  for (const char* name : {"x11", "wlroots", "gnome", "win32"})
+    EXPECT_TRUE(listed.contains(name)) << name;
+  ASSERT_FALSE(built.empty());
+  const std::string first = built.substr(0, built.find(','));
+  EXPECT_EQ(LoadBackend(From({{"TILEPLAYER_BACKEND", first.c_str()}}))->Name(), first);
+}
+
+TEST_F(BackendLoaderTest, BuildForWindowsChoosesItsOwnBackend) {
+  if (std::string(TILEPLAYER_TEST_BUILT_BACKENDS).find("win32") == std::string::npos)
+    GTEST_SKIP() << "this build has no Windows backend";
+  // The process's own environment, which under Wine holds the host's DISPLAY,
+  // but no forced choice.
+  const TEnvironment own = [](const char* name) -> const char* {
+    return std::string_view(name) == "TILEPLAYER_BACKEND" ? nullptr : std::getenv(name);
+  };
+  EXPECT_STREQ(LoadBackend(own)->Name(), "win32");
 }
 
 }  // namespace
