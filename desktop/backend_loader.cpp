@@ -61,15 +61,29 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
   const bool wayland =
       !variable("WAYLAND_DISPLAY").empty() || variable("XDG_SESSION_TYPE") == "wayland";
   if (wayland) {
-    if (const TBackendEntry* entry = FirstBuilt(backends, TSessionType::Wayland))
-      return entry->Make();
+    // A Wayland backend serves only the compositors that offer its protocols:
+    // each is asked in turn, and the first that can reach this one wins.
+    std::string problems;
+    for (const TBackendEntry& entry : backends) {
+      if (entry.Session != TSessionType::Wayland || !Built(entry)) continue;
+      std::unique_ptr<TBackend> backend = entry.Make();
+      const std::string problem = backend->StartProblem();
+      if (problem.empty()) return backend;
+      problems += (problems.empty() ? "" : "; ") + std::string(entry.Name) + ": " + problem;
+    }
+    const bool x11Built = FirstBuilt(backends, TSessionType::X11) != nullptr;
+    if (!problems.empty()) {
+      std::string text =
+          "this is a Wayland session, and no Wayland backend can play on it (" + problems + ")";
+      if (x11Built) text += "; TILEPLAYER_BACKEND=x11 plays through XWayland instead";
+      throw TDesktopError(text);
+    }
     // Without a backend of its own, a Wayland session is served through
     // XWayland, which is there only when DISPLAY names it.
     if (variable("DISPLAY").empty()) {
       std::string text =
           "this is a Wayland session, and this build has no Wayland backend (it has " + built + ")";
-      if (FirstBuilt(backends, TSessionType::X11) != nullptr)
-        text += "; the X11 backend needs XWayland, but DISPLAY is not set";
+      if (x11Built) text += "; the X11 backend needs XWayland, but DISPLAY is not set";
       throw TDesktopError(text);
     }
   }

@@ -27,12 +27,15 @@ std::span<const TBackendEntry> KnownBackends();
 // Reads an environment variable: nullptr or "" when it is not set.
 using TEnvironment = std::function<const char*(const char* name)>;
 
-// Returns the backend for this session: the one TILEPLAYER_BACKEND names, else
-// the first built one for the session type (Wayland when WAYLAND_DISPLAY is set
-// or XDG_SESSION_TYPE is "wayland"; the X11 backend serves a Wayland session
-// through XWayland when DISPLAY is set too, and any other session). Reads
-// `Environment`, the process's own when empty, and chooses among `Backends`.
-// Throws TDesktopError, naming the choices or what is missing, when there is none.
+// Returns the backend for this session: the one TILEPLAYER_BACKEND names,
+// unasked whether it can serve; else, in a Wayland session (WAYLAND_DISPLAY is
+// set or XDG_SESSION_TYPE is "wayland"), the first built Wayland backend whose
+// StartProblem() is empty; else the first built X11 one, which serves a
+// Wayland session through XWayland only where the build has no Wayland backend
+// and DISPLAY is set, and serves any other session. Reads `Environment`, the
+// process's own when empty, and chooses among `Backends`. Throws TDesktopError
+// naming the choices, each Wayland backend's problem, or what is missing, when
+// there is none.
 std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment = {},
                                       std::span<const TBackendEntry> backends = KnownBackends());
 

@@ -1,16 +1,18 @@
 // The failures of the Wayland backend, in the program's own words.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "desktop_error.h"
 
 namespace tileplayer {
 
 // A compositor that cannot be reached, lacks a protocol the backend needs, or
-// fails a capture or a click.
-class TWlrootsError : public std::runtime_error {
+// fails a capture or a click. A TDesktopError, so that the play run ends on it
+// as on any other backend's failure.
+class TWlrootsError : public TDesktopError {
  public:
-  explicit TWlrootsError(const std::string& what) : std::runtime_error(what) {}
+  explicit TWlrootsError(const std::string& what) : TDesktopError(what) {}
 };
 
 }  // namespace tileplayer

@@ -124,7 +124,9 @@ TRect TWlrootsScreen::Extent() {
 }
 
 void TWlrootsScreen::Grab(const TRect& area) {
+  // A grab that fails leaves nothing to read but black.
   FPieces.clear();
+  FGrabbed = {};
   FConnection.DispatchWaiting("reading the output layout");
   for (const auto& output : FConnection.Outputs()) {
     const TRect logical = output->Logical();
@@ -210,6 +212,7 @@ void TWlrootsScreen::Grab(const TRect& area) {
     copied.push_back(piece);
   }
   FPieces = std::move(copied);
+  FGrabbed = area;
 }
 
 const std::uint8_t* TWlrootsScreen::PixelAddress(const TPiece& piece, int x, int y) const {
@@ -235,6 +238,16 @@ void TWlrootsScreen::Capture(const TRect& area, std::uint32_t* destination, int 
     throw TWlrootsError("a capture row of " + std::to_string(stride) +
                         " pixels cannot hold a rectangle " + std::to_string(width) + " wide");
   Grab(area);
+  CopyGrabbed(destination, stride);
+}
+
+void TWlrootsScreen::CopyGrabbed(std::uint32_t* destination, int stride) const {
+  const TRect& area = FGrabbed;
+  if (IsEmptyRect(area)) return;
+  const std::int64_t width = std::int64_t{area.Right} - area.Left;
+  if (stride < width)
+    throw TWlrootsError("a capture row of " + std::to_string(stride) +
+                        " pixels cannot hold a rectangle " + std::to_string(width) + " wide");
   const std::int64_t height = std::int64_t{area.Bottom} - area.Top;
   for (std::int64_t y = 0; y < height; ++y) std::fill_n(destination + y * stride, width, Black);
   // Backwards, so that where outputs overlap the first one wins, as in PixelAt.

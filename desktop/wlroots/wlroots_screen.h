@@ -42,6 +42,10 @@ class TWlrootsScreen {
   // `Stride` pixels per row, as PixelAt reads each pixel. Throws TWlrootsError
   // as Grab does, or when `Stride` is narrower than `Area`.
   void Capture(const TRect& area, std::uint32_t* destination, int stride);
+  // Converts all of the last successful Grab's area into `Destination` as
+  // Capture does, without copying the screen again; writes nothing when there
+  // is none. Throws TWlrootsError when `Stride` is narrower than that area.
+  void CopyGrabbed(std::uint32_t* destination, int stride) const;
 
   // Returns the wl_shm format of each copy of the last Grab, one per output
   // that showed part of it.
@@ -69,6 +73,8 @@ class TWlrootsScreen {
   TWaylandConnection& FConnection;
   std::vector<std::unique_ptr<TShmBuffer>> FBuffers;
   std::vector<TPiece> FPieces;
+  // The area of the last Grab, empty while none has succeeded.
+  TRect FGrabbed;
 };
 
 }  // namespace tileplayer

@@ -11,14 +11,23 @@
 namespace tileplayer {
 namespace {
 
-// A backend that is nothing but its name.
+// What each fake backend's StartProblem() says, by name ("" when it can
+// serve), and how often it was asked; each test sets what it needs.
+std::map<std::string, std::string> Problems;
+std::map<std::string, int> ProblemAsked;
+
+// A backend that is nothing but its name and its problem.
 template <const char* Label>
 class TNamedBackend final : public TBackend {
  public:
   const char* Name() const override { return Label; }
   const char* ToolkitPlatform() const override { return "offscreen"; }
   std::string ConnectionLostText() const override { return {}; }
-  std::string StartProblem() const override { return {}; }
+  std::string StartProblem() const override {
+    ++ProblemAsked[Label];
+    const auto found = Problems.find(Label);
+    return found == Problems.end() ? std::string() : found->second;
+  }
   std::unique_ptr<TScreenSource> CreateScreen() const override { return nullptr; }
   std::unique_ptr<TMouse> CreateMouse() const override { return nullptr; }
   std::optional<TPoint> ClientOrigin(const TNativeWindow&) const override { return {}; }
@@ -28,17 +37,26 @@ class TNamedBackend final : public TBackend {
 
 constexpr char X11Name[] = "x11";
 constexpr char WlrootsName[] = "wlroots";
+constexpr char GnomeName[] = "gnome";
 template <const char* Label>
 std::unique_ptr<TBackend> Make() {
   return std::make_unique<TNamedBackend<Label>>();
 }
 
-// The table of today's build: X11 only.
+// The table of a build with X11 only.
 const TBackendEntry X11Only[] = {{"x11", TSessionType::X11, &Make<X11Name>},
                                  {"wlroots", TSessionType::Wayland, nullptr},
                                  {"gnome", TSessionType::Wayland, nullptr}};
 // A build that also has a Wayland backend.
 const TBackendEntry WithWayland[] = {{"x11", TSessionType::X11, &Make<X11Name>},
+                                     {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
+                                     {"gnome", TSessionType::Wayland, nullptr}};
+// A build with two Wayland backends.
+const TBackendEntry TwoWayland[] = {{"x11", TSessionType::X11, &Make<X11Name>},
+                                    {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
+                                    {"gnome", TSessionType::Wayland, &Make<GnomeName>}};
+// A build with Wayland backends only.
+const TBackendEntry WaylandOnly[] = {{"x11", TSessionType::X11, nullptr},
                                      {"wlroots", TSessionType::Wayland, &Make<WlrootsName>},
                                      {"gnome", TSessionType::Wayland, nullptr}};
 
@@ -60,7 +78,15 @@ std::string Choice(const TVariables& variables, std::span<const TBackendEntry> b
   }
 }
 
-TEST(BackendLoader, ChoosesBySessionType) {
+class BackendLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Problems.clear();
+    ProblemAsked.clear();
+  }
+};
+
+TEST_F(BackendLoaderTest, ChoosesBySessionType) {
   struct TCase {
     const char* Label;
     TVariables Variables;
@@ -96,7 +122,7 @@ TEST(BackendLoader, ChoosesBySessionType) {
   for (const TCase& c : cases) EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
 }
 
-TEST(BackendLoader, WaylandWithoutXWaylandSaysWhatIsMissing) {
+TEST_F(BackendLoaderTest, WaylandWithoutXWaylandSaysWhatIsMissing) {
   for (const TVariables& variables : {TVariables{{"WAYLAND_DISPLAY", "wayland-0"}},
                                       TVariables{{"XDG_SESSION_TYPE", "wayland"}}}) {
     const std::string text = Choice(variables, X11Only);
@@ -106,7 +132,7 @@ TEST(BackendLoader, WaylandWithoutXWaylandSaysWhatIsMissing) {
   }
 }
 
-TEST(BackendLoader, ForcedBackendMustBeKnownAndBuilt) {
+TEST_F(BackendLoaderTest, ForcedBackendMustBeKnownAndBuilt) {
   EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "mir"}}, X11Only),
             "error: TILEPLAYER_BACKEND=\"mir\" names no backend; choose x11, wlroots or gnome "
             "(this build has x11)");
@@ -117,13 +143,77 @@ TEST(BackendLoader, ForcedBackendMustBeKnownAndBuilt) {
   EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "X11"}}, X11Only).rfind("error: ", 0), 0u);
 }
 
-TEST(BackendLoader, BuildWithoutAnyBackendSaysSo) {
+TEST_F(BackendLoaderTest, BuildWithoutAnyBackendSaysSo) {
   const TBackendEntry none[] = {{"x11", TSessionType::X11, nullptr}};
   EXPECT_EQ(Choice({{"DISPLAY", ":0"}}, none),
             "error: this build has no backend for an X11 session (it has none)");
 }
 
-TEST(BackendLoader, TableComesFromTheBuild) {
+constexpr char WlrootsMissing[] =
+    "the Wayland compositor on \"wayland-0\" offers no wlr-screencopy-unstable-v1";
+constexpr char GnomeMissing[] = "the compositor is not GNOME Shell";
+
+TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
+  struct TCase {
+    const char* Label;
+    TVariables Variables;
+    std::span<const TBackendEntry> Backends;
+    std::map<std::string, std::string> Problems;
+    std::string Expected;
+  };
+  const TVariables wayland{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}};
+  const TCase cases[] = {
+      {"the first that can serve wins", wayland, TwoWayland, {}, "wlroots"},
+      {"the next is asked when the first cannot serve",
+       wayland,
+       TwoWayland,
+       {{"wlroots", WlrootsMissing}},
+       "gnome"},
+      {"none can serve: each one's problem, and the way through XWayland",
+       wayland,
+       TwoWayland,
+       {{"wlroots", WlrootsMissing}, {"gnome", GnomeMissing}},
+       std::string("error: this is a Wayland session, and no Wayland backend can play on it "
+                   "(wlroots: ") +
+           WlrootsMissing + "; gnome: " + GnomeMissing +
+           "); TILEPLAYER_BACKEND=x11 plays through XWayland instead"},
+      // Not taken without being asked, even where XWayland would serve.
+      {"the one built cannot serve",
+       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
+       WithWayland,
+       {{"wlroots", WlrootsMissing}},
+       std::string("error: this is a Wayland session, and no Wayland backend can play on it "
+                   "(wlroots: ") +
+           WlrootsMissing + "); TILEPLAYER_BACKEND=x11 plays through XWayland instead"},
+      {"no X11 backend to offer instead",
+       wayland,
+       WaylandOnly,
+       {{"wlroots", WlrootsMissing}},
+       std::string("error: this is a Wayland session, and no Wayland backend can play on it "
+                   "(wlroots: ") +
+           WlrootsMissing + ")"},
+      {"forced, it is not asked",
+       {{"TILEPLAYER_BACKEND", "wlroots"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+       WithWayland,
+       {{"wlroots", WlrootsMissing}},
+       "wlroots"},
+      {"an X session never asks a Wayland backend",
+       {{"DISPLAY", ":0"}},
+       TwoWayland,
+       {{"wlroots", WlrootsMissing}},
+       "x11"},
+  };
+  for (const TCase& c : cases) {
+    Problems = c.Problems;
+    EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
+  }
+  // Only the sessions that are Wayland ones, and not forced, asked anyone.
+  EXPECT_EQ(ProblemAsked["wlroots"], 5);
+  EXPECT_EQ(ProblemAsked["gnome"], 2);
+  EXPECT_EQ(ProblemAsked["x11"], 0);
+}
+
+TEST_F(BackendLoaderTest, TableComesFromTheBuild) {
   // What CMake found: the X11 backend is built wherever its libraries are,
   // and every backend the program knows is listed, built or not.
   std::map<std::string, bool> built;

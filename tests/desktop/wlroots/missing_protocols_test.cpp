@@ -2,11 +2,15 @@
 // compositor goes away.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bare_compositor.h"
+#include "desktop_error.h"
 #include "wayland_connection.h"
+#include "wlroots_backend.h"
 #include "wlroots_error.h"
 #include "wlroots_idle_watch.h"
 #include "wlroots_pointer.h"
@@ -42,6 +46,49 @@ TEST(MissingProtocols, EachPartNamesTheProtocolItLacksAndWhoOffersIt) {
             on + "ext_idle_notifier_v1 (ext-idle-notify-v1, or org_kde_kwin_idle), which "
                  "tileplayer needs to see the user take the mouse back; sway, Hyprland, river "
                  "and labwc offer it");
+}
+
+// Sets WAYLAND_DISPLAY for the life of the object, as the backend reads it.
+class TWaylandDisplayScope {
+ public:
+  explicit TWaylandDisplayScope(const std::string& name) {
+    if (const char* old = std::getenv("WAYLAND_DISPLAY")) FOld = old;
+    setenv("WAYLAND_DISPLAY", name.c_str(), 1);
+  }
+  ~TWaylandDisplayScope() {
+    if (FOld)
+      setenv("WAYLAND_DISPLAY", FOld->c_str(), 1);
+    else
+      unsetenv("WAYLAND_DISPLAY");
+  }
+  TWaylandDisplayScope(const TWaylandDisplayScope&) = delete;
+  TWaylandDisplayScope& operator=(const TWaylandDisplayScope&) = delete;
+
+ private:
+  std::optional<std::string> FOld;
+};
+
+TEST(MissingProtocols, TheBackendNamesEveryMissingProtocolAtStartUp) {
+  TBareCompositor compositor;
+  const TWaylandDisplayScope display(compositor.SocketName());
+  const std::unique_ptr<TBackend> backend = wlroots::MakeBackend();
+  EXPECT_EQ(backend->StartProblem(),
+            "the Wayland compositor on \"" + compositor.SocketName() +
+                "\" offers no wlr-screencopy-unstable-v1 to read the screen (sway, Hyprland, "
+                "river, labwc, Wayfire and other wlroots-based compositors offer it), no "
+                "wlr-virtual-pointer-unstable-v1 to click (sway, Hyprland, river, labwc, Wayfire "
+                "and other wlroots-based compositors offer it) and no ext-idle-notify-v1 or "
+                "org_kde_kwin_idle to see the user take the mouse back (sway, Hyprland, river and "
+                "labwc offer them)");
+  // A run that goes ahead all the same ends on the program's own error.
+  EXPECT_THROW(backend->CreateScreen(), TDesktopError);
+  EXPECT_THROW(backend->CreateMouse(), TDesktopError);
+}
+
+TEST(MissingProtocols, TheBackendSaysWhenNoCompositorAnswers) {
+  const TWaylandDisplayScope display("tileplayer-no-such-display");
+  EXPECT_EQ(wlroots::MakeBackend()->StartProblem(),
+            "cannot connect to Wayland display \"tileplayer-no-such-display\"");
 }
 
 TEST(MissingProtocols, NoCompositorToConnectTo) {

@@ -1,11 +1,11 @@
 // Clicks on a real headless sway, as a native client of the test's own
 // receives them.
 #include <gtest/gtest.h>
-#include <linux/input-event-codes.h>
 
 #include <string>
 #include <vector>
 
+#include "pointer_expectations.h"
 #include "sway_session.h"
 #include "test_client.h"
 #include "wayland_connection.h"
@@ -13,64 +13,6 @@
 
 namespace tileplayer::test {
 namespace {
-
-using TKind = TPointerEvent::TKind;
-
-// Where the client was last told its pointer is. The compositor tells a client
-// nothing when the pointer comes back to the point it was last told of, so
-// every event since the client got its pointer counts.
-struct TPointerView {
-  int Surface = -1;
-  double X = 0;
-  double Y = 0;
-};
-
-// Expects `Events`, on top of what `View` knew, to be one click at
-// surface-local (X, Y) of surface `Surface`: the pointer there at the press,
-// one press and one release of the left button, and no move between them.
-void ExpectOneClick(TPointerView& view, const std::vector<TPointerEvent>& events, int surface,
-                    double x, double y) {
-  int presses = 0;
-  int releases = 0;
-  for (const TPointerEvent& event : events) {
-    switch (event.Kind) {
-      case TKind::Enter:
-      case TKind::Motion:
-        EXPECT_EQ(presses, releases) << "the pointer moved while the button was down";
-        view = {event.Surface, event.X, event.Y};
-        break;
-      case TKind::Leave:
-        EXPECT_EQ(presses, releases) << "the pointer left while the button was down";
-        view = {};
-        break;
-      case TKind::Button:
-        EXPECT_EQ(event.Button, static_cast<std::uint32_t>(BTN_LEFT));
-        EXPECT_EQ(view.Surface, surface);
-        EXPECT_EQ(view.X, x);
-        EXPECT_EQ(view.Y, y);
-        if (event.Pressed)
-          ++presses;
-        else
-          ++releases;
-        EXPECT_LE(releases, presses) << "a release before the press";
-        EXPECT_LE(presses, releases + 1) << "a second press before the release";
-        break;
-    }
-  }
-  EXPECT_EQ(presses, 1);
-  EXPECT_EQ(releases, 1);
-}
-
-// Follows `Events` in `View`, expecting no button among them.
-void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events) {
-  for (const TPointerEvent& event : events) {
-    EXPECT_NE(event.Kind, TKind::Button) << "a button event before any click";
-    if (event.Kind == TKind::Enter || event.Kind == TKind::Motion)
-      view = {event.Surface, event.X, event.Y};
-    else if (event.Kind == TKind::Leave)
-      view = {};
-  }
-}
 
 class TWlrootsPointerTest : public TSwayTest {};
 

@@ -1,0 +1,27 @@
+// What a native client of the test's own must have seen of one click.
+#pragma once
+
+#include <vector>
+
+#include "test_client.h"
+
+namespace tileplayer::test {
+
+// Where the client was last told its pointer is. The compositor tells a client
+// nothing when the pointer comes back to the point it was last told of, so
+// every event since the client got its pointer counts.
+struct TPointerView {
+  int Surface = -1;
+  double X = 0;
+  double Y = 0;
+};
+
+// Expects `Events`, on top of what `View` knew, to be one click at
+// surface-local (X, Y) of surface `Surface`: the pointer there at the press,
+// one press and one release of the left button, and no move between them.
+void ExpectOneClick(TPointerView& view, const std::vector<TPointerEvent>& events, int surface,
+                    double x, double y);
+// Follows `Events` in `View`, expecting no button among them.
+void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events);
+
+}  // namespace tileplayer::test
