@@ -17,7 +17,8 @@ class TWlrootsMouse final : public TMouse {
   // TWlrootsError naming what the compositor lacks.
   TWlrootsMouse();
 
-  // Clicks at layout point (X, Y), then marks.
+  // Clicks at layout point (X, Y), moves the pointer to the bottom-right corner
+  // of the layout, where its cursor covers no board, then marks.
   void ClickAt(int x, int y) override;
   // Forgets the seat's input so far.
   void Mark() override;

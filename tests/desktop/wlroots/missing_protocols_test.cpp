@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,15 @@ TEST(MissingProtocols, TheBackendSaysWhenNoCompositorAnswers) {
   const TWaylandDisplayScope display("tileplayer-no-such-display");
   EXPECT_EQ(wlroots::MakeBackend()->StartProblem(),
             "cannot connect to Wayland display \"tileplayer-no-such-display\"");
+}
+
+TEST(MissingProtocols, TheBackendSeesTheCompositorEnd) {
+  auto compositor = std::make_unique<TBareCompositor>();
+  const TWaylandDisplayScope display(compositor->SocketName());
+  const std::unique_ptr<TBackend> backend = wlroots::MakeBackend();
+  EXPECT_FALSE(backend->ConnectionBroken(nullptr));
+  compositor.reset();
+  EXPECT_TRUE(backend->ConnectionBroken(nullptr));
 }
 
 TEST(MissingProtocols, NoCompositorToConnectTo) {

@@ -122,6 +122,19 @@ TEST_F(TWlrootsBackendTest, TheScreenRunsFromTheOriginToTheLayoutsFarEdges) {
   EXPECT_EQ(screen->Height(), OutputHeight + 200);
 }
 
+TEST_F(TWlrootsBackendTest, TheCursorLeftByAClickIsNotCaptured) {
+  // A run reads the cell it has just clicked; the pointer resting on it must
+  // not hide the cell's colour.
+  TTestClient client;
+  const TRect area{100, 100, 500, 500};
+  client.ShowLayer("HEADLESS-1", 0, 0, area, 1, LayoutPattern);
+  const std::unique_ptr<TMouse> mouse = FBackend->CreateMouse();
+  const std::unique_ptr<TScreenSource> screen = FBackend->CreateScreen();
+  mouse->ClickAt(area.Left + 19, area.Top + 19);
+  client.Sync();
+  ExpectScreen(*screen, area, LayoutPattern);
+}
+
 TEST_F(TWlrootsBackendTest, RefusesARowNarrowerThanTheCapture) {
   const std::unique_ptr<TScreenSource> screen = FBackend->CreateScreen();
   std::vector<std::uint32_t> pixels(400 * 400);

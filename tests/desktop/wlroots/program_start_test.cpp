@@ -1,0 +1,81 @@
+// The program itself on a compositor that lacks the wlroots protocols: it
+// must end at once with one line of its own, not with a toolkit's abort.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bare_compositor.h"
+
+extern char** environ;
+
+namespace tileplayer::test {
+namespace {
+
+struct TRunResult {
+  int ExitCode = -1;
+  std::string Output;
+};
+
+// Runs the program with `Environment` alone and returns its exit code and
+// what it wrote to stdout and stderr together.
+TRunResult RunProgram(const std::vector<std::string>& environment) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::string program = TILEPLAYER_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  TRunResult result;
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    throw std::runtime_error("cannot run " + program);
+  }
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    result.Output.append(buffer, static_cast<std::size_t>(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  return result;
+}
+
+TEST(ProgramStart, OnACompositorWithoutTheProtocolsEndsWithOneLine) {
+  TBareCompositor compositor;
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  // No DISPLAY, so no way through XWayland either; the window's platform is
+  // left for the program to choose.
+  const TRunResult run = RunProgram({"WAYLAND_DISPLAY=" + compositor.SocketName(),
+                                     "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output,
+            "tileplayer: this is a Wayland session, and no Wayland backend can play on it "
+            "(wlroots: the Wayland compositor on \"" +
+                compositor.SocketName() +
+                "\" offers no wlr-screencopy-unstable-v1 to read the screen (sway, Hyprland, "
+                "river, labwc, Wayfire and other wlroots-based compositors offer it), no "
+                "wlr-virtual-pointer-unstable-v1 to click (sway, Hyprland, river, labwc, Wayfire "
+                "and other wlroots-based compositors offer it) and no ext-idle-notify-v1 or "
+                "org_kde_kwin_idle to see the user take the mouse back (sway, Hyprland, river and "
+                "labwc offer them)); TILEPLAYER_BACKEND=x11 plays through XWayland instead. "
+                "`tileplayer --analyze PICTURE...` works without it.\n");
+}
+
+}  // namespace
+}  // namespace tileplayer::test
