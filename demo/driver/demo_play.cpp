@@ -53,6 +53,8 @@ constexpr int Margin = 40;
 constexpr const char* NoBoardLine = "no board found";
 // Several frames at 60 Hz.
 constexpr milliseconds FrameWait(200);
+// From a move's last click to the demo's hand on the mouse, on sway.
+constexpr milliseconds HandAfterClick(300);
 
 volatile std::sig_atomic_t InterruptSeen = 0;
 
@@ -233,6 +235,9 @@ class TDemoPlay {
   void CloseBoth();
   void OnGameLine(const std::string& line);
   void OnPlayerLine(const std::string& line);
+  // Moves the pointer away from the player's last click, as a user taking the
+  // mouse back would.
+  void MoveAway();
   bool PlayOver() const;
   // Delivers the programs' lines until `done` holds or `deadline` passes;
   // returns whether `done` held. Throws TDriverError on Ctrl-C or SIGTERM.
@@ -262,6 +267,8 @@ class TDemoPlay {
   std::optional<std::string> FFindLine;
   TTimePoint FGoTime;
   TPlayOutcome FOutcome;
+  // When the pointer is due to be moved away, on sway.
+  std::optional<TTimePoint> FMoveAwayDue;
 };
 
 int TDemoPlay::Run() {
@@ -537,17 +544,27 @@ void TDemoPlay::OnGameLine(const std::string& line) {
     FRecord.UnknownGameLines.push_back(line);
   }
   const auto after = FOptions.MovePointerAfterMoves;
-  if (!after || FRecord.PointerMovedAfter ||
+  if (!after || FRecord.PointerMovedAfter || FMoveAwayDue ||
       FRecord.GoodMoves().size() != static_cast<std::size_t>(*after))
     return;
   // The player waits a move's wait after a move before it looks at the
-  // pointer; the hand is taken back well within that.
+  // pointer; the hand is taken back well within that. On wlroots the player
+  // counts input that comes while its click is still being handled as its
+  // own, so the hand comes a moment later there, as a user's would.
+  if (FOptions.OnSway) {
+    FMoveAwayDue = After(HandAfterClick);
+  } else {
+    MoveAway();
+  }
+}
+
+void TDemoPlay::MoveAway() {
   const TPoint away{Hands().ScreenWidth() - AwayFromCorner,
                     Hands().ScreenHeight() - AwayFromCorner};
   Hands().MoveTo(away);
   FRecord.PointerMovedAfter = FRecord.Game.size();
-  Say("moved the pointer away to " + Text(away) + " after " + std::to_string(*after) +
-      " good moves");
+  Say("moved the pointer away to " + Text(away) + " after " +
+      std::to_string(*FOptions.MovePointerAfterMoves) + " good moves");
 }
 
 bool TDemoPlay::PlayOver() const {
@@ -564,6 +581,10 @@ bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline
     for (TChild* child : {FGame.get(), FPlayer.get()})
       if (child != nullptr) child->Deliver(FOut);
     if (InterruptSeen != 0) throw TDriverError("interrupted");
+    if (FMoveAwayDue && TSteadyClock::now() >= *FMoveAwayDue) {
+      FMoveAwayDue.reset();
+      MoveAway();
+    }
     if (done()) return true;
     if (TSteadyClock::now() >= deadline) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
