@@ -227,6 +227,8 @@ class TDemoPlay {
   TSwayWindow WaitForSwayWindow(TChild& child, const std::string& name);
   // Returns what is wrong with the player's answer to where the board is, on sway.
   std::optional<std::string> SearchFault() const;
+  // Returns what is wrong with the places the programs reported, on sway.
+  std::vector<std::string> PlaceFaults() const;
   TDemoHands& Hands() { return FSway ? static_cast<TDemoHands&>(*FSwayDesktop) : *FDesktop; }
   unsigned long WaitForPlayerWindow();
   void LayPlayerOnBoard();
@@ -439,6 +441,18 @@ std::optional<std::string> TDemoPlay::SearchFault() const {
   return std::nullopt;
 }
 
+std::vector<std::string> TDemoPlay::PlaceFaults() const {
+  std::vector<std::string> faults;
+  if (!FOptions.OnSway) return faults;
+  if (const auto fault = SearchFault()) faults.push_back(*fault);
+  // Only sway knows where a window lies: a native game cannot say, and an X
+  // one must say what sway shows.
+  if (const auto said = FRecord.BoardAt(); said && TPoint{said->X, said->Y} != FBoard)
+    faults.push_back("tilegame said its board is at " + Text({said->X, said->Y}) +
+                     ", but sway shows it at " + Text(FBoard));
+  return faults;
+}
+
 void TDemoPlay::StartGame(TPoint spot) {
   FGame =
       std::make_unique<TChild>("tilegame", OnXDisplay("tilegame", GameArguments(spot)), "game   | ",
@@ -611,7 +625,7 @@ void TDemoPlay::WatchPlay() {
   WaitUntil([] { return false; }, After(GracePeriod));
   FOutcome.PlayerEnded = FPlayer->EndedHow();
   FOutcome.GameEnded = FGame->EndedHow();
-  FOutcome.SearchFault = SearchFault();
+  FOutcome.PlaceFaults = PlaceFaults();
 }
 
 void TDemoPlay::CloseBoth() {

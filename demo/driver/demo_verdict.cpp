@@ -32,7 +32,7 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   if (outcome.GameEnded) faults.push_back("tilegame ended by itself (" + *outcome.GameEnded + ")");
   for (const std::string& line : record.UnknownGameLines)
     faults.push_back("tilegame wrote a line of no known form: \"" + line + "\"");
-  if (outcome.SearchFault) faults.push_back(*outcome.SearchFault);
+  faults.insert(faults.end(), outcome.PlaceFaults.begin(), outcome.PlaceFaults.end());
   if (options.HideBoard) {
     // Nothing to play: what counts is that nothing was clicked.
     if (const auto clicks = record.Clicks(); !clicks.empty())
