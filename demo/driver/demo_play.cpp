@@ -288,6 +288,8 @@ int TDemoPlay::Run() {
     throw;
   }
   WatchPlay();
+  if (FSway && !FSway->Running())
+    throw TDriverError("sway ended during the play; the end of its log:\n" + FSway->LogTail());
   Shoot("end.png");
   CloseBoth();
   return Summarise();

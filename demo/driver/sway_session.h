@@ -50,6 +50,9 @@ class TSwaySession {
   // TDriverError when sway refuses or does not answer.
   QByteArray Swaymsg(const QStringList& arguments) const;
 
+  // Returns whether sway still runs.
+  bool Running() const { return FSway.state() != QProcess::NotRunning; }
+
   // Returns the last lines of sway's log, for a failure's message.
   std::string LogTail() const;
 
