@@ -104,7 +104,10 @@ const char* UsageText() {
          "  --seed S     play the game of seed S (0..4294967295); default: a random game\n"
          "  --moves N    end the game after N good moves (default 8)\n"
          "  --colours K  deal the tiles from K colours, 3 to 8 (default 5)\n"
-         "  --at X,Y     put the board's top-left pixel at X,Y on the screen\n"
+         "  --at X,Y     put the board's top-left pixel at X,Y on the screen; on\n"
+         "               Wayland (QT_QPA_PLATFORM=wayland) a window cannot place\n"
+         "               itself: the compositor places the board, and the game only\n"
+         "               says how to ask it (on sway: swaymsg)\n"
          "  -h, --help   show this text\n"
          "\n"
          "The board is the window's whole 400 x 400 client area; the tile centres lie\n"
@@ -112,14 +115,16 @@ const char* UsageText() {
          "board turns light grey.\n"
          "\n"
          "Standard output, one line per event:\n"
-         "  board at X Y               the board's top-left on the screen, once placed\n"
+         "  board at X Y               the board's top-left on the screen, once placed;\n"
+         "                             never on Wayland, where the game cannot know it\n"
          "  click X Y C R T            a left press at board pixel X,Y on tile column C,\n"
          "                             row R (1..10; '- -' between tiles), X server time T ms\n"
          "  move ok L T R B            a good move: columns L,R and rows T,B of its corners\n"
          "  move failed                four clicks that were not a good move\n"
          "  game over good G failed F  the end, with the counts of good and failed moves\n"
          "\n"
-         "Exit status: 0 when the window is closed, 2 for a bad command line.\n";
+         "Exit status: 0 when the window is closed, 1 when no display or compositor\n"
+         "can be reached, 2 for a bad command line.\n";
 }
 
 }  // namespace tilegame

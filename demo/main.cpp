@@ -13,6 +13,7 @@
 #include "display_check.h"
 #include "event_lines.h"
 #include "game_options.h"
+#include "qt_exit_guard.h"
 
 namespace {
 
@@ -29,6 +30,21 @@ void ChooseScreenSetup() {
 
 bool OnX() { return std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") == 0; }
 
+// A Wayland client cannot choose where its window goes, nor learn where it
+// went: the compositor places the board, and only it can say where.
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
+// Shows the board where the compositor puts it; a wanted place is left to
+// whoever can ask the compositor for it.
+void ShowOnWayland(tilegame::TBoardWidget& board, const tilegame::TGameOptions& options) {
+  if (options.At)
+    std::cerr << "tilegame: on Wayland the compositor places the board, not --at " << options.At->X
+              << ',' << options.At->Y
+              << " (on sway: swaymsg '[app_id=tilegame] move absolute position " << options.At->X
+              << ' ' << options.At->Y << "')\n";
+  board.show();
+}
+
 int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
   ChooseScreenSetup();
   if (OnX()) {
@@ -38,7 +54,16 @@ int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
       return 1;
     }
   }
+  // Qt aborts when the platform cannot start (no compositor, no plugin): the
+  // game says so in one line instead.
+  tileplayer::TQtExitGuard guard(
+      std::string("tilegame: Qt cannot start the platform that QT_QPA_PLATFORM=\"") +
+      std::getenv("QT_QPA_PLATFORM") +
+      "\" asks for; the game needs an X display or a Wayland compositor");
   QApplication app(argc, argv);
+  guard.Started();
+  // Lets a compositor's rules pick the board's window by its app_id.
+  QGuiApplication::setDesktopFileName(QStringLiteral("tilegame"));
 
   tilegame::TGameSettings settings;
   settings.Seed = options.Seed ? *options.Seed : std::random_device{}();
@@ -46,6 +71,10 @@ int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
   settings.GoodMovesToEnd = options.Moves;
   tilegame::TBoardWidget board(settings, std::cout);
   board.setWindowTitle(QStringLiteral("tilegame"));
+  if (OnWayland()) {
+    ShowOnWayland(board, options);
+    return QApplication::exec();
+  }
 
   std::optional<QPoint> target;
   if (options.At) target = QPoint(options.At->X, options.At->Y);

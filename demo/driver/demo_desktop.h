@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "demo_hands.h"
 #include "desktop_canvas.h"
 #include "mouse.h"
 #include "x_display.h"
@@ -15,19 +16,17 @@
 
 namespace tiledemo {
 
-using tileplayer::TPoint;
-
 // The display in $DISPLAY, its pointer and its screen. Every failure of X
 // reaches the caller as a TDesktopError naming the display.
-class TDemoDesktop {
+class TDemoDesktop final : public TDemoHands {
  public:
   // Opens $DISPLAY three times: for the window queries, the pointer and the
   // screenshots.
   TDemoDesktop();
 
   // Returns the screen's size in pixels, asked afresh.
-  int ScreenWidth() const { return FCanvas.Width(); }
-  int ScreenHeight() const { return FCanvas.Height(); }
+  int ScreenWidth() override { return FCanvas.Width(); }
+  int ScreenHeight() override { return FCanvas.Height(); }
   // Returns whether a window manager runs on the display.
   bool HasWindowManager() const;
 
@@ -48,12 +47,12 @@ class TDemoDesktop {
   int LayClientOriginOn(unsigned long window, TPoint target);
 
   // Clicks the left button at `where`.
-  void ClickAt(TPoint where) { FMouse.ClickAt(where.X, where.Y); }
+  void ClickAt(TPoint where) override { FMouse.ClickAt(where.X, where.Y); }
   // Moves the pointer to `where` without a click.
-  void MoveTo(TPoint where) { FMouse.MoveTo(where.X, where.Y); }
+  void MoveTo(TPoint where) override { FMouse.MoveTo(where.X, where.Y); }
 
   // Writes the whole screen to `file` as a PNG. Throws TDriverError when it cannot.
-  void SaveScreenshot(const std::filesystem::path& file);
+  void SaveScreenshot(const std::filesystem::path& file) override;
 
  private:
   // Drags `window`'s title bar by `delta`.

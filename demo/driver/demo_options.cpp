@@ -20,6 +20,17 @@ TDemoOptionError BadValue(const std::string& option, const std::string& wanted,
 
 // Settles the number of moves and checks that the modes fit together.
 TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
+  if (options.GameOnXwayland && !options.OnSway)
+    return Error("--game-on xwayland needs --desktop sway");
+  if (options.HideBoard && !options.OnSway) return Error("--hide-board needs --desktop sway");
+  if (options.HideBoard && (options.ExpectMoves || options.MovePointerAfterMoves))
+    return Error("--hide-board leaves no moves to check");
+  // A Wayland window cannot be laid anywhere by the player: on Go it always
+  // finds the board by itself.
+  if (options.Find && options.OnSway)
+    return Error(
+        "--find cannot be used with --desktop sway, where the player always finds the "
+        "board by itself");
   if (options.ExpectMoves && options.MovePointerAfterMoves)
     return Error("--expect-moves and --move-pointer-after-moves cannot be used together");
   if (options.ExpectMoves) {
@@ -50,6 +61,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       options.Find = true;
       continue;
     }
+    if (argument == "--hide-board") {
+      options.HideBoard = true;
+      continue;
+    }
     std::string name = argument;
     std::optional<std::string> value;
     if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
@@ -58,7 +73,8 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     }
     const bool known = name == "--seed" || name == "--moves" || name == "--colours" ||
                        name == "--shots" || name == "--timeout" || name == "--expect-moves" ||
-                       name == "--move-pointer-after-moves";
+                       name == "--move-pointer-after-moves" || name == "--desktop" ||
+                       name == "--game-on";
     if (!known) return Error("unknown option '" + name + "'");
     if (!value) {
       if (i + 1 == arguments.size()) return Error(name + " needs a value");
@@ -68,6 +84,17 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     if (name == "--shots") {
       if (value->empty()) return BadValue(name, "a folder", *value);
       options.ShotsFolder = *value;
+      continue;
+    }
+    if (name == "--desktop") {
+      if (*value != "x11" && *value != "sway") return BadValue(name, "x11 or sway", *value);
+      options.OnSway = *value == "sway";
+      continue;
+    }
+    if (name == "--game-on") {
+      if (*value != "wayland" && *value != "xwayland")
+        return BadValue(name, "wayland or xwayland", *value);
+      options.GameOnXwayland = *value == "xwayland";
       continue;
     }
     if (name == "--seed") {
@@ -122,6 +149,17 @@ const char* DemoUsageText() {
          "                    the player stops and clicks no more\n"
          "  --find            open the player away from the board with --find-board,\n"
          "                    and check that it finds the board and lies on it\n"
+         "  --desktop sway    play on a private headless sway instead of $DISPLAY: both\n"
+         "                    programs as native Wayland clients, the game placed by\n"
+         "                    swaymsg, Go pressed and the screenshots taken through\n"
+         "                    the player's wlroots backend; the player finds the board\n"
+         "  --desktop x11     play on the X display in $DISPLAY (the default)\n"
+         "  --game-on xwayland\n"
+         "                    with --desktop sway: run the game under sway's XWayland,\n"
+         "                    the player still a native Wayland client\n"
+         "  --hide-board      with --desktop sway: hide the game's window before Go and\n"
+         "                    check that the player says \"no board found\" and clicks\n"
+         "                    nothing\n"
          "  -h, --help        show this text\n";
 }
 

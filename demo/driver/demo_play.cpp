@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #include "play_record.h"
 #include "play_run.h"
 #include "player_lines.h"
+#include "sway_desktop.h"
+#include "sway_session.h"
 
 namespace tiledemo {
 
@@ -48,6 +51,10 @@ constexpr int AwayFromCorner = 20;
 // Enough for a title bar and a frame's edges.
 constexpr int Margin = 40;
 constexpr const char* NoBoardLine = "no board found";
+// Several frames at 60 Hz.
+constexpr milliseconds FrameWait(200);
+// From a move's last click to the demo's hand on the mouse, on sway.
+constexpr milliseconds HandAfterClick(300);
 
 volatile std::sig_atomic_t InterruptSeen = 0;
 
@@ -134,13 +141,14 @@ class TChild {
  public:
   using TLineHandler = std::function<void(const std::string&)>;
 
-  // Starts the sibling program `name` with `arguments`; each line it writes is
-  // printed after `prefix`, then given to `onLine`, from Deliver().
-  TChild(const std::string& name, const QStringList& arguments, std::string prefix,
+  // Starts program `name` as `launch` says; each line it writes is printed
+  // after `prefix`, then given to `onLine`, from Deliver().
+  TChild(const std::string& name, const TClientLaunch& launch, std::string prefix,
          TLineHandler onLine)
       : FPrefix(std::move(prefix)), FOnLine(std::move(onLine)) {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start(SiblingProgram(name), arguments);
+    FProcess.setProcessEnvironment(launch.Environment);
+    FProcess.start(launch.Program, launch.Arguments);
     if (!FProcess.waitForStarted())
       throw TDriverError("cannot start " + name + ": " + FProcess.errorString().toStdString());
   }
@@ -195,6 +203,11 @@ class TChild {
   bool FOutputEnded = false;
 };
 
+// Returns how to start the sibling program `name` on the X display in $DISPLAY.
+TClientLaunch OnXDisplay(const std::string& name, const QStringList& arguments) {
+  return {SiblingProgram(name), arguments, QProcessEnvironment::systemEnvironment()};
+}
+
 class TDemoPlay {
  public:
   TDemoPlay(const TDemoOptions& options, std::ostream& out) : FOptions(options), FOut(out) {}
@@ -203,8 +216,20 @@ class TDemoPlay {
 
  private:
   void Setup();
+  void SetupOnSway();
+  // Returns the game's command line, placing it at `spot` when given.
+  QStringList GameArguments(std::optional<TPoint> spot) const;
   void StartGame(TPoint spot);
+  void StartGameOnSway(TPoint spot);
   void StartPlayer(const QStringList& arguments);
+  void StartPlayerOnSway(TPoint spot);
+  // Waits until sway shows a window of `child`, named `name` in messages.
+  TSwayWindow WaitForSwayWindow(TChild& child, const std::string& name);
+  // Returns what is wrong with the player's answer to where the board is, on sway.
+  std::optional<std::string> SearchFault() const;
+  // Returns what is wrong with the places the programs reported, on sway.
+  std::vector<std::string> PlaceFaults() const;
+  TDemoHands& Hands() { return FSway ? static_cast<TDemoHands&>(*FSwayDesktop) : *FDesktop; }
   unsigned long WaitForPlayerWindow();
   void LayPlayerOnBoard();
   void LetPlayerFindBoard();
@@ -212,6 +237,9 @@ class TDemoPlay {
   void CloseBoth();
   void OnGameLine(const std::string& line);
   void OnPlayerLine(const std::string& line);
+  // Moves the pointer away from the player's last click, as a user taking the
+  // mouse back would.
+  void MoveAway();
   bool PlayOver() const;
   // Delivers the programs' lines until `done` holds or `deadline` passes;
   // returns whether `done` held. Throws TDriverError on Ctrl-C or SIGTERM.
@@ -222,19 +250,27 @@ class TDemoPlay {
 
   const TDemoOptions& FOptions;
   std::ostream& FOut;
-  TDemoDesktop FDesktop;
+  // On sway, the session outlives everything that runs on it.
+  std::unique_ptr<TSwaySession> FSway;
+  std::unique_ptr<TSwayDesktop> FSwayDesktop;
+  std::unique_ptr<TDemoDesktop> FDesktop;
   TPlayRecord FRecord;
   std::uint32_t FSeed = 0;
   std::filesystem::path FShots;
   TPoint FBoard;
   unsigned long FPlayerWindow = 0;
+  // On sway: where the player's window lies.
+  TPoint FPlayerOrigin;
   std::unique_ptr<TChild> FGame;
   std::unique_ptr<TChild> FPlayer;
   bool FGoPressed = false;
-  // What the player said of its search for the board, before Go.
+  // What the player said of its search for the board: before Go with --find,
+  // after it on sway.
   std::optional<std::string> FFindLine;
   TTimePoint FGoTime;
   TPlayOutcome FOutcome;
+  // When the pointer is due to be moved away, on sway.
+  std::optional<TTimePoint> FMoveAwayDue;
 };
 
 int TDemoPlay::Run() {
@@ -252,6 +288,8 @@ int TDemoPlay::Run() {
     throw;
   }
   WatchPlay();
+  if (FSway && !FSway->Running())
+    throw TDriverError("sway ended during the play; the end of its log:\n" + FSway->LogTail());
   Shoot("end.png");
   CloseBoth();
   return Summarise();
@@ -266,11 +304,26 @@ void TDemoPlay::Setup() {
     mode += ", moving the pointer away after " + std::to_string(*FOptions.MovePointerAfterMoves) +
             " good moves";
   if (FOptions.Find) mode += ", the player finding the board itself";
+  if (FOptions.OnSway)
+    mode += std::string(", on a private headless sway, the game ") +
+            (FOptions.GameOnXwayland ? "under XWayland" : "a native Wayland client");
+  if (FOptions.HideBoard) mode += ", the board hidden before Go";
   Say(mode);
+  if (FOptions.OnSway) {
+    FSway = std::make_unique<TSwaySession>(FOptions.GameOnXwayland);
+    FSwayDesktop = std::make_unique<TSwayDesktop>(*FSway);
+    Say("sway is up at " + FSway->WaylandSocket());
+  } else {
+    FDesktop = std::make_unique<TDemoDesktop>();
+  }
   FShots = MakeShotsFolder(FOptions.ShotsFolder);
   Say("screenshots go to " + FShots.string());
+  if (FOptions.OnSway) {
+    SetupOnSway();
+    return;
+  }
 
-  StartGame(BoardSpot(FDesktop.ScreenWidth(), FDesktop.ScreenHeight(), FOptions.Find));
+  StartGame(BoardSpot(FDesktop->ScreenWidth(), FDesktop->ScreenHeight(), FOptions.Find));
   if (FOptions.Find) {
     LetPlayerFindBoard();
   } else {
@@ -278,20 +331,134 @@ void TDemoPlay::Setup() {
   }
   Shoot("start.png");
 
-  const TPoint go = Plus(FDesktop.ClientOrigin(FPlayerWindow), GoButtonCenter);
-  FDesktop.ClickAt(go);
+  const TPoint go = Plus(FDesktop->ClientOrigin(FPlayerWindow), GoButtonCenter);
+  FDesktop->ClickAt(go);
   FGoTime = TSteadyClock::now();
   FGoPressed = true;
   Say("pressed Go at " + Text(go));
 }
 
-void TDemoPlay::StartGame(TPoint spot) {
-  QStringList arguments{"--seed",  QString::number(FSeed),
-                        "--moves", QString::number(FOptions.Moves),
-                        "--at",    QString::fromStdString(Text(spot))};
+void TDemoPlay::SetupOnSway() {
+  // The board on the left, the player's window beside it on the right: the
+  // player finds the board on the screen by itself.
+  const int width = FSwayDesktop->ScreenWidth();
+  const int height = FSwayDesktop->ScreenHeight();
+  const int playerWidth = tileplayer::Form1Layout.Width;
+  const int playerHeight = tileplayer::Form1Layout.Height;
+  if (width < tileplayer::CaptureSize + playerWidth + 3 * Margin || height < playerHeight)
+    throw TDriverError("sway's output is " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; too small for the board beside the player");
+  // A board half off the output is no board to find, yet any click the
+  // player made on what shows of it would still reach the game.
+  const int boardX = FOptions.HideBoard ? -tileplayer::CaptureSize / 2 : Margin;
+  StartGameOnSway({boardX, (height - tileplayer::CaptureSize) / 2});
+  StartPlayerOnSway({width - playerWidth - Margin, (height - playerHeight) / 2});
+  // sway draws a moved window with its next frame, after the move's answer.
+  WaitUntil([] { return false; }, After(FrameWait));
+  Shoot("start.png");
+
+  const TPoint go = Plus(FPlayerOrigin, GoButtonCenter);
+  FSwayDesktop->ClickAt(go);
+  FGoTime = TSteadyClock::now();
+  FGoPressed = true;
+  Say("pressed Go at " + Text(go));
+}
+
+QStringList TDemoPlay::GameArguments(std::optional<TPoint> spot) const {
+  QStringList arguments{"--seed", QString::number(FSeed), "--moves",
+                        QString::number(FOptions.Moves)};
+  if (spot) arguments << "--at" << QString::fromStdString(Text(*spot));
   if (FOptions.Colors) arguments << "--colours" << QString::number(*FOptions.Colors);
-  FGame = std::make_unique<TChild>("tilegame", arguments, "game   | ",
+  return arguments;
+}
+
+TSwayWindow TDemoPlay::WaitForSwayWindow(TChild& child, const std::string& name) {
+  std::optional<TSwayWindow> found;
+  const bool ended = WaitUntil(
+      [&] {
+        if (child.OutputEnded()) return true;
+        found = FSwayDesktop->FindWindow(child.Pid());
+        return found.has_value();
+      },
+      After(StartPatience));
+  if (found) return *found;
+  if (ended)
+    throw TDriverError(name + " ended before sway showed its window (" +
+                       child.EndedHow().value_or("its output closed") + ")");
+  throw TDriverError("sway showed no window of " + name + " within " +
+                     std::to_string(StartPatience.count() / 1000) + " s");
+}
+
+void TDemoPlay::StartGameOnSway(TPoint spot) {
+  // Only an X client can place itself; a Wayland one would say so and go on.
+  const QStringList arguments =
+      GameArguments(FOptions.GameOnXwayland ? std::optional<TPoint>(spot) : std::nullopt);
+  TClientLaunch launch =
+      FSway->ClientLaunch(SiblingProgram("tilegame"), arguments, FOptions.GameOnXwayland);
+  if (!FOptions.GameOnXwayland) launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
+  FGame = std::make_unique<TChild>("tilegame", launch, "game   | ",
                                    [this](const std::string& line) { OnGameLine(line); });
+  const TSwayWindow shown = WaitForSwayWindow(*FGame, "tilegame");
+  // A Wayland window cannot place itself; the compositor places it for the game.
+  const TSwayWindow placed = FSwayDesktop->Place(shown, spot);
+  FBoard = placed.Origin;
+  if (placed.Width != tileplayer::CaptureSize || placed.Height != tileplayer::CaptureSize)
+    throw TDriverError("sway shows the game's window " + std::to_string(placed.Width) + " x " +
+                       std::to_string(placed.Height) + ", not as large as its board");
+  if (FBoard != spot) Say("sway put the board at " + Text(FBoard) + ", not " + Text(spot));
+  if (FOptions.GameOnXwayland) {
+    // An X client knows where it lies; what it says must be what sway shows.
+    WaitUntil([this] { return FRecord.BoardAt() || FGame->OutputEnded(); }, After(StartPatience));
+  }
+  if (const auto said = FRecord.BoardAt(); said && TPoint{said->X, said->Y} != FBoard)
+    throw TDriverError("tilegame says its board is at " + Text({said->X, said->Y}) +
+                       ", but sway shows it at " + Text(FBoard));
+  if (FOptions.GameOnXwayland && !FRecord.BoardAt())
+    throw TDriverError("tilegame under XWayland did not say where its board is");
+  Say("sway shows the board at " + Text(FBoard) + " (window " + std::to_string(placed.ConId) + ")");
+}
+
+void TDemoPlay::StartPlayerOnSway(TPoint spot) {
+  TClientLaunch launch = FSway->ClientLaunch(SiblingProgram("tileplayer"), {}, false);
+  FPlayer = std::make_unique<TChild>("tileplayer", launch, "player | ",
+                                     [this](const std::string& line) { OnPlayerLine(line); });
+  const TSwayWindow placed = FSwayDesktop->Place(WaitForSwayWindow(*FPlayer, "tileplayer"), spot);
+  FPlayerOrigin = placed.Origin;
+  Say("the player's window lies at " + Text(FPlayerOrigin) + ", beside the board");
+}
+
+std::optional<std::string> TDemoPlay::SearchFault() const {
+  if (!FOptions.OnSway) return std::nullopt;
+  if (!FFindLine) return "the player never said where the board is";
+  if (FOptions.HideBoard) {
+    if (*FFindLine == NoBoardLine) return std::nullopt;
+    return "the board was hidden, but the player said \"" + *FFindLine + "\"";
+  }
+  if (*FFindLine == NoBoardLine)
+    return "the player found no board; sway shows it at " + Text(FBoard);
+  const auto event = ParseGameLine(*FFindLine);
+  const auto* at = event ? std::get_if<TBoardAt>(&*event) : nullptr;
+  if (at == nullptr || TPoint{at->X, at->Y} != FBoard)
+    return "the player said \"" + *FFindLine + "\"; sway shows the board at " + Text(FBoard);
+  return std::nullopt;
+}
+
+std::vector<std::string> TDemoPlay::PlaceFaults() const {
+  std::vector<std::string> faults;
+  if (!FOptions.OnSway) return faults;
+  if (const auto fault = SearchFault()) faults.push_back(*fault);
+  // Only sway knows where a window lies: a native game cannot say, and an X
+  // one must say what sway shows.
+  if (const auto said = FRecord.BoardAt(); said && TPoint{said->X, said->Y} != FBoard)
+    faults.push_back("tilegame said its board is at " + Text({said->X, said->Y}) +
+                     ", but sway shows it at " + Text(FBoard));
+  return faults;
+}
+
+void TDemoPlay::StartGame(TPoint spot) {
+  FGame =
+      std::make_unique<TChild>("tilegame", OnXDisplay("tilegame", GameArguments(spot)), "game   | ",
+                               [this](const std::string& line) { OnGameLine(line); });
   const bool placed =
       WaitUntil([this] { return FRecord.BoardAt() || FGame->OutputEnded(); }, After(StartPatience));
   if (const auto at = FRecord.BoardAt()) {
@@ -307,7 +474,7 @@ void TDemoPlay::StartGame(TPoint spot) {
 }
 
 void TDemoPlay::StartPlayer(const QStringList& arguments) {
-  FPlayer = std::make_unique<TChild>("tileplayer", arguments, "player | ",
+  FPlayer = std::make_unique<TChild>("tileplayer", OnXDisplay("tileplayer", arguments), "player | ",
                                      [this](const std::string& line) { OnPlayerLine(line); });
   FPlayerWindow = WaitForPlayerWindow();
 }
@@ -318,7 +485,7 @@ unsigned long TDemoPlay::WaitForPlayerWindow() {
       [&] {
         if (FPlayer->OutputEnded()) return true;
         found =
-            FDesktop.FindShownWindow(tileplayer::Form1Caption, static_cast<pid_t>(FPlayer->Pid()));
+            FDesktop->FindShownWindow(tileplayer::Form1Caption, static_cast<pid_t>(FPlayer->Pid()));
         return found.has_value();
       },
       After(StartPatience));
@@ -335,13 +502,13 @@ void TDemoPlay::LayPlayerOnBoard() {
   StartPlayer({});
   const TPoint target{FBoard.X - ImageOffset.X, FBoard.Y - ImageOffset.Y};
   // The window manager may still be placing the new window.
-  const TPoint first = FDesktop.WaitUntilSettled(FPlayerWindow, target);
+  const TPoint first = FDesktop->WaitUntilSettled(FPlayerWindow, target);
   Say("the player's window 0x" + QString::number(FPlayerWindow, 16).toStdString() +
       " has its picture area at " + Text(Plus(first, ImageOffset)) +
       "; laying it over the board at " + Text(FBoard) +
-      (FDesktop.HasWindowManager() ? " by dragging its title bar"
-                                   : " (no window manager: moving it)"));
-  const int tries = FDesktop.LayClientOriginOn(FPlayerWindow, target);
+      (FDesktop->HasWindowManager() ? " by dragging its title bar"
+                                    : " (no window manager: moving it)"));
+  const int tries = FDesktop->LayClientOriginOn(FPlayerWindow, target);
   Say("the picture area lies on the board after " + std::to_string(tries) +
       (tries == 1 ? " try" : " tries"));
 }
@@ -368,7 +535,7 @@ void TDemoPlay::LetPlayerFindBoard() {
   // must be back, and lie there.
   FPlayerWindow = WaitForPlayerWindow();
   const TPoint target{FBoard.X - ImageOffset.X, FBoard.Y - ImageOffset.Y};
-  const TPoint origin = FDesktop.WaitUntilSettled(FPlayerWindow, target);
+  const TPoint origin = FDesktop->WaitUntilSettled(FPlayerWindow, target);
   if (origin != target)
     throw TDriverError("the player found the board at " + Text(FBoard) +
                        ", but its picture area lies at " + Text(Plus(origin, ImageOffset)));
@@ -376,9 +543,10 @@ void TDemoPlay::LetPlayerFindBoard() {
 }
 
 void TDemoPlay::OnPlayerLine(const std::string& line) {
-  // The search's answer comes before Go; the play's lines are what the checks read.
-  if (FOptions.Find && !FGoPressed && !FFindLine &&
-      (line == NoBoardLine || line.starts_with("board at "))) {
+  // The search's answer comes before Go, or on sway right after it; the play's
+  // lines are what the checks read.
+  const bool searching = FOptions.OnSway ? FGoPressed : FOptions.Find && !FGoPressed;
+  if (searching && !FFindLine && (line == NoBoardLine || line.starts_with("board at "))) {
     FFindLine = line;
     return;
   }
@@ -392,21 +560,33 @@ void TDemoPlay::OnGameLine(const std::string& line) {
     FRecord.UnknownGameLines.push_back(line);
   }
   const auto after = FOptions.MovePointerAfterMoves;
-  if (!after || FRecord.PointerMovedAfter ||
+  if (!after || FRecord.PointerMovedAfter || FMoveAwayDue ||
       FRecord.GoodMoves().size() != static_cast<std::size_t>(*after))
     return;
   // The player waits a move's wait after a move before it looks at the
-  // pointer; the hand is taken back well within that.
-  const TPoint away{FDesktop.ScreenWidth() - AwayFromCorner,
-                    FDesktop.ScreenHeight() - AwayFromCorner};
-  FDesktop.MoveTo(away);
+  // pointer; the hand is taken back well within that. On wlroots the player
+  // counts input that comes while its click is still being handled as its
+  // own, so the hand comes a moment later there, as a user's would.
+  if (FOptions.OnSway) {
+    FMoveAwayDue = After(HandAfterClick);
+  } else {
+    MoveAway();
+  }
+}
+
+void TDemoPlay::MoveAway() {
+  const TPoint away{Hands().ScreenWidth() - AwayFromCorner,
+                    Hands().ScreenHeight() - AwayFromCorner};
+  Hands().MoveTo(away);
   FRecord.PointerMovedAfter = FRecord.Game.size();
-  Say("moved the pointer away to " + Text(away) + " after " + std::to_string(*after) +
-      " good moves");
+  Say("moved the pointer away to " + Text(away) + " after " +
+      std::to_string(*FOptions.MovePointerAfterMoves) + " good moves");
 }
 
 bool TDemoPlay::PlayOver() const {
-  return FPlayer->OutputEnded() || FGame->OutputEnded() || PlayerStopped(FRecord.Player);
+  // On sway a run that found no board ends there, with no pass at all.
+  const bool noBoard = FOptions.OnSway && FFindLine == NoBoardLine;
+  return FPlayer->OutputEnded() || FGame->OutputEnded() || PlayerStopped(FRecord.Player) || noBoard;
 }
 
 bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline) {
@@ -417,6 +597,10 @@ bool TDemoPlay::WaitUntil(const std::function<bool()>& done, TTimePoint deadline
     for (TChild* child : {FGame.get(), FPlayer.get()})
       if (child != nullptr) child->Deliver(FOut);
     if (InterruptSeen != 0) throw TDriverError("interrupted");
+    if (FMoveAwayDue && TSteadyClock::now() >= *FMoveAwayDue) {
+      FMoveAwayDue.reset();
+      MoveAway();
+    }
     if (done()) return true;
     if (TSteadyClock::now() >= deadline) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -427,8 +611,9 @@ void TDemoPlay::WatchPlay() {
   const TTimePoint deadline = FGoTime + std::chrono::seconds(FOptions.TimeoutSeconds);
   // A player that ignored the press of Go would otherwise keep the demo
   // waiting for the whole timeout.
-  FOutcome.NoFirstPass = !WaitUntil([this] { return !FRecord.Player.empty() || PlayOver(); },
-                                    std::min(deadline, FGoTime + FirstPassPatience));
+  FOutcome.NoFirstPass =
+      !WaitUntil([this] { return !FRecord.Player.empty() || FFindLine || PlayOver(); },
+                 std::min(deadline, FGoTime + FirstPassPatience));
   if (!FOutcome.NoFirstPass)
     FOutcome.TimedOut = !WaitUntil([this] { return PlayOver(); }, deadline);
   FOutcome.PlaySeconds = SecondsSince(FGoTime);
@@ -442,6 +627,7 @@ void TDemoPlay::WatchPlay() {
   WaitUntil([] { return false; }, After(GracePeriod));
   FOutcome.PlayerEnded = FPlayer->EndedHow();
   FOutcome.GameEnded = FGame->EndedHow();
+  FOutcome.PlaceFaults = PlaceFaults();
 }
 
 void TDemoPlay::CloseBoth() {
@@ -453,7 +639,7 @@ void TDemoPlay::CloseBoth() {
 
 void TDemoPlay::Shoot(const char* name) {
   const std::filesystem::path file = FShots / name;
-  FDesktop.SaveScreenshot(file);
+  Hands().SaveScreenshot(file);
   Say("saved " + file.string());
 }
 

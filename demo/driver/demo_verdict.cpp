@@ -9,6 +9,9 @@ namespace tiledemo {
 
 namespace {
 
+// Seen up to 3 ms on an idle machine; a busy one delays XWayland more.
+constexpr int XwaylandStampSlackMs = 20;
+
 std::string Seconds(double seconds) {
   char text[32] = {};
   std::snprintf(text, sizeof text, "%.1f s", seconds);
@@ -29,11 +32,26 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   if (outcome.GameEnded) faults.push_back("tilegame ended by itself (" + *outcome.GameEnded + ")");
   for (const std::string& line : record.UnknownGameLines)
     faults.push_back("tilegame wrote a line of no known form: \"" + line + "\"");
+  faults.insert(faults.end(), outcome.PlaceFaults.begin(), outcome.PlaceFaults.end());
+  if (options.HideBoard) {
+    // Nothing to play: what counts is that nothing was clicked.
+    if (const auto clicks = record.Clicks(); !clicks.empty())
+      faults.push_back("the game got " + std::to_string(clicks.size()) +
+                       " clicks with no board on the screen");
+    if (!PlayerPasses(record.Player).empty())
+      faults.push_back("the player read a board with none on the screen");
+    return faults;
+  }
 
+  // XWayland stamps a press when it reads it from the compositor, a few
+  // milliseconds after the player sent it; X servers and Wayland clients see
+  // the sender's own times.
+  const int slackMs = options.GameOnXwayland ? XwaylandStampSlackMs : 0;
   const std::vector<std::string> checked =
-      options.ExpectMoves             ? CheckFullPlay(record, *options.ExpectMoves)
-      : options.MovePointerAfterMoves ? CheckStopByPointer(record, *options.MovePointerAfterMoves)
-                                      : CheckPlainPlay(record);
+      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
+      : options.MovePointerAfterMoves
+          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs)
+          : CheckPlainPlay(record);
   faults.insert(faults.end(), checked.begin(), checked.end());
   return faults;
 }

@@ -20,6 +20,9 @@ struct TPlayOutcome {
   // How each program ended, if it did so by itself during the play.
   std::optional<std::string> PlayerEnded;
   std::optional<std::string> GameEnded;
+  // On sway: what is wrong with where the player found the board, or with
+  // where the game said it lies.
+  std::vector<std::string> PlaceFaults;
   // From the press of Go to the player's stop, or to the timeout.
   double PlaySeconds = 0;
 };

@@ -43,17 +43,19 @@ void CheckClickTargets(const std::vector<TGameClick>& clicks,
   }
 }
 
-// The player's waits, measured by the X server's own press times.
-void CheckClickGaps(const std::vector<TGameClick>& clicks, TFaults& faults) {
+// The player's waits, measured by the window system's own press times, which
+// may fall short of them by `slackMs`.
+void CheckClickGaps(const std::vector<TGameClick>& clicks, int slackMs, TFaults& faults) {
   for (std::size_t i = 1; i < clicks.size(); ++i) {
     const bool sameMove = i % 4 != 0;
-    const std::int64_t least = sameMove ? ClickGapMs : MoveGapMs;
+    const std::int64_t least = (sameMove ? ClickGapMs : MoveGapMs) - slackMs;
     const std::int64_t gap =
         static_cast<std::int64_t>(clicks[i].Time) - static_cast<std::int64_t>(clicks[i - 1].Time);
     if (gap >= least) continue;
     faults.push_back("click " + N(i + 1) + " came " + std::to_string(gap) + " ms after click " +
-                     N(i) + "; at least " + std::to_string(least) + " ms are due " +
-                     (sameMove ? "between the clicks of a move" : "after a move's last click"));
+                     N(i) + "; at least " + std::to_string(least + slackMs) + " ms are due " +
+                     (sameMove ? "between the clicks of a move" : "after a move's last click") +
+                     (slackMs > 0 ? " (" + std::to_string(slackMs) + " ms spared)" : ""));
   }
 }
 
@@ -111,7 +113,7 @@ std::vector<std::string> CheckPlainPlay(const TPlayRecord& record) {
   return faults;
 }
 
-std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves) {
+std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int stampSlackMs) {
   TFaults faults;
   const auto over = record.GameOver();
   if (!over) {
@@ -127,7 +129,7 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves) {
   const auto overAt = record.GameOverIndex();
   const auto clicksBeforeEnd = record.Clicks(overAt.value_or(TPlayRecord::Npos));
   CheckClickTargets(clicksBeforeEnd, rectangles, faults);
-  CheckClickGaps(clicksBeforeEnd, faults);
+  CheckClickGaps(clicksBeforeEnd, stampSlackMs, faults);
   CheckMovesMatch(record.GoodMoves(), rectangles, faults);
   if (const std::size_t late = ClicksAfterTheEnd(record); late > 0)
     faults.push_back(N(late) + " clicks reached the game after its end");
@@ -148,7 +150,8 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves) {
   return faults;
 }
 
-std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore) {
+std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore,
+                                            int stampSlackMs) {
   TFaults faults;
   if (!record.PointerMovedAfter) {
     faults.push_back("the pointer was never moved away: the game did not reach " +
@@ -163,7 +166,7 @@ std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int moves
   const auto rectangles = PlayerRectangles(record.Player);
   const auto clicksBefore = record.Clicks(moment);
   CheckClickTargets(clicksBefore, rectangles, faults);
-  CheckClickGaps(clicksBefore, faults);
+  CheckClickGaps(clicksBefore, stampSlackMs, faults);
   CheckMovesMatch(record.GoodMoves(moment), rectangles, faults);
   const std::size_t late = record.Clicks().size() - clicksBefore.size();
   if (late > 0)

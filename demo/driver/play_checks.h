@@ -17,9 +17,11 @@ inline constexpr int MoveGapMs = 2500;
 // move good; every click on the corner the player chose (top-left, top-right,
 // bottom-left, bottom-right); the player's waits between clicks, in X server
 // time; no click after the end; and the player's output made of `moves` passes
-// with a rectangle each, then the ten rows of the grey board. Returns one
+// with a rectangle each, then the ten rows of the grey board. A press time may
+// fall short of the player's wait by `stampSlackMs`, where the window system
+// stamps presses as it reads them rather than as they were sent. Returns one
 // message per fault; none for a faultless play.
-std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves);
+std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int stampSlackMs = 0);
 
 // Checks what any demo play must show at its end: the game over, no move
 // failed, and no click after the end. Returns one message per fault.
@@ -28,7 +30,9 @@ std::vector<std::string> CheckPlainPlay(const TPlayRecord& record);
 // Checks a play in which the demo moved the pointer away after `movesBefore`
 // good moves: the moves until then as CheckFullPlay checks them, then no click
 // at all, and the player's output ending with its line about the pointer right
-// after its last rectangle. Returns one message per fault; none for a faultless play.
-std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore);
+// after its last rectangle; press times as CheckFullPlay takes them. Returns
+// one message per fault; none for a faultless play.
+std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore,
+                                            int stampSlackMs = 0);
 
 }  // namespace tiledemo

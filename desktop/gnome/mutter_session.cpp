@@ -57,6 +57,10 @@ class TBusConnection {
 
 std::string NoBusText(const QDBusConnection& connection) {
   std::string text = "cannot reach the session bus (" + BusAddressText() + ")";
+  // Without an address, D-Bus only says why it could not start a bus of its
+  // own, which this program never asks for.
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') return text;
   const QString reason = connection.lastError().message();
   if (!reason.isEmpty()) text += ": " + reason.toStdString();
   return text;

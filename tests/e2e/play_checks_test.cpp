@@ -128,6 +128,24 @@ TEST(FullPlayCheck, CatchesWaitsShorterThanThePlayersGaps) {
       << ::testing::PrintToString(faults);
 }
 
+TEST(FullPlayCheck, SparesOnlyTheGivenSlackOfTheGaps) {
+  // Press times stamped on arrival: 3 ms short within a move, 15 ms short
+  // between moves; then a wait 21 ms short, which no slack of 20 ms covers.
+  TTranscript t = FullPlay(ThreeMoves);
+  t.Game[ClickLineIndex(1, 3)] = ClickLine({2, 6}, FirstPress + 397);
+  const std::uint64_t move2End = FirstPress + 3 * 200 + 2500 + 3 * 200;
+  t.Game[ClickLineIndex(3, 1)] = ClickLine({7, 2}, move2End + 2485);
+  EXPECT_EQ(CheckFullPlay(Read(t), 3, 20), std::vector<std::string>{});
+  EXPECT_EQ(CheckFullPlay(Read(t), 3).size(), 2U);
+  t.Game[ClickLineIndex(2, 2)] = ClickLine({10, 1}, FirstPress + 3 * 200 + 2500 + 179);
+  const auto faults = CheckFullPlay(Read(t), 3, 20);
+  EXPECT_TRUE(Mentions(faults,
+                       "click 6 came 179 ms after click 5; at least 200 ms are due "
+                       "between the clicks of a move (20 ms spared)"))
+      << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults.size(), 1U) << ::testing::PrintToString(faults);
+}
+
 TEST(FullPlayCheck, CatchesAClickAfterTheEndAndAFailedMove) {
   TTranscript late = FullPlay(ThreeMoves);
   late.Game.push_back(ClickLine({3, 3}, FirstPress + 20000));

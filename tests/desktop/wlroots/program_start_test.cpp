@@ -76,17 +76,23 @@ TEST(ProgramStart, OnACompositorWithoutTheProtocolsEndsWithOneLine) {
   const TRunResult run = RunProgram({"WAYLAND_DISPLAY=" + compositor.SocketName(),
                                      "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Output,
-            "tileplayer: this is a Wayland session, and no Wayland backend can play on it "
-            "(wlroots: the Wayland compositor on \"" +
-                compositor.SocketName() +
-                "\" offers no wlr-screencopy-unstable-v1 to read the screen (sway, Hyprland, "
-                "river, labwc, Wayfire and other wlroots-based compositors offer it), no "
-                "wlr-virtual-pointer-unstable-v1 to click (sway, Hyprland, river, labwc, Wayfire "
-                "and other wlroots-based compositors offer it) and no ext-idle-notify-v1 or "
-                "org_kde_kwin_idle to see the user take the mouse back (sway, Hyprland, river and "
-                "labwc offer them)); the X11 backend would need XWayland, but DISPLAY is not set. "
-                "`tileplayer --analyze PICTURE...` works without it.\n");
+  // The other Wayland backends this build has add their own clauses.
+  const std::string start =
+      "tileplayer: this is a Wayland session, and no Wayland backend can play on it "
+      "(wlroots: the Wayland compositor on \"" +
+      compositor.SocketName() +
+      "\" offers no wlr-screencopy-unstable-v1 to read the screen (sway, Hyprland, "
+      "river, labwc, Wayfire and other wlroots-based compositors offer it), no "
+      "wlr-virtual-pointer-unstable-v1 to click (sway, Hyprland, river, labwc, Wayfire "
+      "and other wlroots-based compositors offer it) and no ext-idle-notify-v1 or "
+      "org_kde_kwin_idle to see the user take the mouse back (sway, Hyprland, river and "
+      "labwc offer them)";
+  const std::string end =
+      "); the X11 backend would need XWayland, but DISPLAY is not set. "
+      "`tileplayer --analyze PICTURE...` works without it.\n";
+  EXPECT_EQ(run.Output.substr(0, start.size()), start);
+  EXPECT_TRUE(run.Output.ends_with(end)) << run.Output;
+  EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << run.Output;
 }
 
 }  // namespace
