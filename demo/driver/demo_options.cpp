@@ -27,10 +27,10 @@ TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
     return Error("--hide-board leaves no moves to check");
   // A Wayland window cannot be laid anywhere by the player: on Go it always
   // finds the board by itself.
-  if (options.Find && options.OnSway)
-    return Error(
-        "--find cannot be used with --desktop sway, where the player always finds the "
-        "board by itself");
+  if (options.Find && (options.OnSway || options.OnGnome))
+    return Error(std::string("--find cannot be used with --desktop ") +
+                 (options.OnSway ? "sway" : "gnome") +
+                 ", where the player always finds the board by itself");
   if (options.ExpectMoves && options.MovePointerAfterMoves)
     return Error("--expect-moves and --move-pointer-after-moves cannot be used together");
   if (options.ExpectMoves) {
@@ -87,8 +87,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (name == "--desktop") {
-      if (*value != "x11" && *value != "sway") return BadValue(name, "x11 or sway", *value);
+      if (*value != "x11" && *value != "sway" && *value != "gnome")
+        return BadValue(name, "x11, sway or gnome", *value);
       options.OnSway = *value == "sway";
+      options.OnGnome = *value == "gnome";
       continue;
     }
     if (name == "--game-on") {
@@ -153,6 +155,11 @@ const char* DemoUsageText() {
          "                    programs as native Wayland clients, the game placed by\n"
          "                    swaymsg, Go pressed and the screenshots taken through\n"
          "                    the player's wlroots backend; the player finds the board\n"
+         "  --desktop gnome   play on a private headless mutter (GNOME's compositor)\n"
+         "                    with its own session bus and PipeWire: both programs as\n"
+         "                    native Wayland clients placed by mutter, the player's Go\n"
+         "                    button found in a picture of the screen, Go pressed and\n"
+         "                    the screenshots taken through the player's GNOME backend\n"
          "  --desktop x11     play on the X display in $DISPLAY (the default)\n"
          "  --game-on xwayland\n"
          "                    with --desktop sway: run the game under sway's XWayland,\n"

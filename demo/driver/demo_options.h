@@ -29,8 +29,9 @@ struct TDemoOptions {
   // The player is started away from the board and finds it by itself.
   bool Find = false;
   // The desktop the play runs on: the X display in $DISPLAY, or a private
-  // headless sway the demo starts.
+  // headless sway or mutter the demo starts.
   bool OnSway = false;
+  bool OnGnome = false;
   // On sway, the game runs under XWayland instead of as a native client.
   bool GameOnXwayland = false;
   // On sway, the game's window is hidden before Go: the player must find no

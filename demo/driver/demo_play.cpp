@@ -24,6 +24,8 @@
 #include "demo_verdict.h"
 #include "driver_error.h"
 #include "form_layout.h"
+#include "gnome_hands.h"
+#include "gnome_session.h"
 #include "play_record.h"
 #include "play_run.h"
 #include "player_lines.h"
@@ -53,8 +55,10 @@ constexpr int Margin = 40;
 constexpr const char* NoBoardLine = "no board found";
 // Several frames at 60 Hz.
 constexpr milliseconds FrameWait(200);
-// From a move's last click to the demo's hand on the mouse, on sway.
+// From a move's last click to the demo's hand on the mouse, on Wayland.
 constexpr milliseconds HandAfterClick(300);
+// How often the demo looks at mutter's screen for a window it waits for.
+constexpr milliseconds ScreenPoll(100);
 
 volatile std::sig_atomic_t InterruptSeen = 0;
 
@@ -217,6 +221,12 @@ class TDemoPlay {
  private:
   void Setup();
   void SetupOnSway();
+  void SetupOnGnome();
+  // Waits until mutter's screen stops changing after `child` was started,
+  // named `name` in messages; the whole screen is its only witness.
+  void WaitForGnomeWindow(TChild& child, const std::string& name, std::size_t before);
+  // Waits until the player's Go button shows, in the same place twice.
+  TPoint WaitForGoButton();
   // Returns the game's command line, placing it at `spot` when given.
   QStringList GameArguments(std::optional<TPoint> spot) const;
   void StartGame(TPoint spot);
@@ -229,7 +239,13 @@ class TDemoPlay {
   std::optional<std::string> SearchFault() const;
   // Returns what is wrong with the places the programs reported, on sway.
   std::vector<std::string> PlaceFaults() const;
-  TDemoHands& Hands() { return FSway ? static_cast<TDemoHands&>(*FSwayDesktop) : *FDesktop; }
+  TDemoHands& Hands() {
+    if (FSway) return *FSwayDesktop;
+    if (FGnome) return *FGnomeHands;
+    return *FDesktop;
+  }
+  // Returns whether the play runs on a Wayland compositor the demo started.
+  bool OnWayland() const { return FOptions.OnSway || FOptions.OnGnome; }
   unsigned long WaitForPlayerWindow();
   void LayPlayerOnBoard();
   void LetPlayerFindBoard();
@@ -253,6 +269,9 @@ class TDemoPlay {
   // On sway, the session outlives everything that runs on it.
   std::unique_ptr<TSwaySession> FSway;
   std::unique_ptr<TSwayDesktop> FSwayDesktop;
+  // On mutter likewise.
+  std::unique_ptr<TGnomeSession> FGnome;
+  std::unique_ptr<TGnomeHands> FGnomeHands;
   std::unique_ptr<TDemoDesktop> FDesktop;
   TPlayRecord FRecord;
   std::uint32_t FSeed = 0;
@@ -265,7 +284,7 @@ class TDemoPlay {
   std::unique_ptr<TChild> FPlayer;
   bool FGoPressed = false;
   // What the player said of its search for the board: before Go with --find,
-  // after it on sway.
+  // after it on Wayland.
   std::optional<std::string> FFindLine;
   TTimePoint FGoTime;
   TPlayOutcome FOutcome;
@@ -290,6 +309,9 @@ int TDemoPlay::Run() {
   WatchPlay();
   if (FSway && !FSway->Running())
     throw TDriverError("sway ended during the play; the end of its log:\n" + FSway->LogTail());
+  if (FGnome && !FGnome->Running())
+    throw TDriverError("the demo's mutter session ended during the play; the end of its logs:\n" +
+                       FGnome->LogTail());
   Shoot("end.png");
   CloseBoth();
   return Summarise();
@@ -307,12 +329,20 @@ void TDemoPlay::Setup() {
   if (FOptions.OnSway)
     mode += std::string(", on a private headless sway, the game ") +
             (FOptions.GameOnXwayland ? "under XWayland" : "a native Wayland client");
+  if (FOptions.OnGnome) mode += ", on a private headless mutter, the game a native Wayland client";
   if (FOptions.HideBoard) mode += ", the board hidden before Go";
   Say(mode);
   if (FOptions.OnSway) {
     FSway = std::make_unique<TSwaySession>(FOptions.GameOnXwayland);
     FSwayDesktop = std::make_unique<TSwayDesktop>(*FSway);
     Say("sway is up at " + FSway->WaylandSocket());
+  } else if (FOptions.OnGnome) {
+    FGnome = std::make_unique<TGnomeSession>();
+    // The demo's hands are a remote desktop session of their own on that bus.
+    FGnome->AdoptInThisProcess();
+    FGnomeHands = OpenGnomeHands();
+    Say("mutter is up, " + std::to_string(FGnomeHands->ScreenWidth()) + " x " +
+        std::to_string(FGnomeHands->ScreenHeight()));
   } else {
     FDesktop = std::make_unique<TDemoDesktop>();
   }
@@ -320,6 +350,10 @@ void TDemoPlay::Setup() {
   Say("screenshots go to " + FShots.string());
   if (FOptions.OnSway) {
     SetupOnSway();
+    return;
+  }
+  if (FOptions.OnGnome) {
+    SetupOnGnome();
     return;
   }
 
@@ -362,6 +396,80 @@ void TDemoPlay::SetupOnSway() {
   FGoTime = TSteadyClock::now();
   FGoPressed = true;
   Say("pressed Go at " + Text(go));
+}
+
+void TDemoPlay::SetupOnGnome() {
+  // mutter places both windows where it likes, the player's over the game's:
+  // on Go the player gets out of the way and finds the board by itself.
+  const auto nativeLaunch = [this](const std::string& name, const QStringList& arguments) {
+    TClientLaunch launch = FGnome->ClientLaunch(SiblingProgram(name), arguments);
+    launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
+    return launch;
+  };
+  std::size_t before = FGnomeHands->ScreenDigest();
+  FGame =
+      std::make_unique<TChild>("tilegame", nativeLaunch("tilegame", GameArguments(std::nullopt)),
+                               "game   | ", [this](const std::string& line) { OnGameLine(line); });
+  WaitForGnomeWindow(*FGame, "tilegame", before);
+  Say("mutter shows the game's window");
+  FPlayer = std::make_unique<TChild>("tileplayer", nativeLaunch("tileplayer", {}), "player | ",
+                                     [this](const std::string& line) { OnPlayerLine(line); });
+  const TPoint go = WaitForGoButton();
+  Shoot("start.png");
+
+  FGnomeHands->ClickAt(go);
+  FGoTime = TSteadyClock::now();
+  FGoPressed = true;
+  Say("pressed Go at " + Text(go));
+}
+
+void TDemoPlay::WaitForGnomeWindow(TChild& child, const std::string& name, std::size_t before) {
+  std::size_t last = before;
+  std::optional<TTimePoint> quietSince;
+  const bool ended = WaitUntil(
+      [&] {
+        if (child.OutputEnded()) return true;
+        if (!quietSince || TSteadyClock::now() - *quietSince >= FrameWait) {
+          const std::size_t now = FGnomeHands->ScreenDigest();
+          if (now != before && now == last && quietSince) return true;
+          if (now != last || !quietSince) quietSince = TSteadyClock::now();
+          last = now;
+        }
+        return false;
+      },
+      After(StartPatience));
+  if (child.OutputEnded())
+    throw TDriverError(name + " ended before mutter showed its window (" +
+                       child.EndedHow().value_or("its output closed") + ")");
+  if (!ended)
+    throw TDriverError("mutter showed no window of " + name + " within " +
+                       std::to_string(StartPatience.count() / 1000) + " s");
+}
+
+TPoint TDemoPlay::WaitForGoButton() {
+  std::optional<TPoint> last;
+  std::optional<TPoint> found;
+  TTimePoint nextLook = TSteadyClock::now();
+  const bool ended = WaitUntil(
+      [&] {
+        if (FPlayer->OutputEnded()) return true;
+        if (TSteadyClock::now() < nextLook) return false;
+        nextLook = After(ScreenPoll);
+        last = found;
+        found = FGnomeHands->FindGoButton();
+        // mutter may still be placing the window the first time it shows.
+        return found && found == last;
+      },
+      After(StartPatience));
+  if (found && found == last) {
+    Say("the player's window shows its Go button at " + Text(*found));
+    return *found;
+  }
+  if (ended)
+    throw TDriverError("tileplayer ended before its window showed (" +
+                       FPlayer->EndedHow().value_or("its output closed") + ")");
+  throw TDriverError("mutter showed no window of tileplayer with its Go button within " +
+                     std::to_string(StartPatience.count() / 1000) + " s");
 }
 
 QStringList TDemoPlay::GameArguments(std::optional<TPoint> spot) const {
@@ -428,8 +536,17 @@ void TDemoPlay::StartPlayerOnSway(TPoint spot) {
 }
 
 std::optional<std::string> TDemoPlay::SearchFault() const {
-  if (!FOptions.OnSway) return std::nullopt;
+  if (!OnWayland()) return std::nullopt;
   if (!FFindLine) return "the player never said where the board is";
+  if (FOptions.OnGnome) {
+    // Nothing tells the demo where mutter put the game; the game's own word
+    // on every click is what shows that the player read the right spot.
+    if (*FFindLine == NoBoardLine) return "the player found no board on mutter's screen";
+    const auto event = ParseGameLine(*FFindLine);
+    if (event == std::nullopt || !std::holds_alternative<TBoardAt>(*event))
+      return "the player said \"" + *FFindLine + "\" of its search for the board";
+    return std::nullopt;
+  }
   if (FOptions.HideBoard) {
     if (*FFindLine == NoBoardLine) return std::nullopt;
     return "the board was hidden, but the player said \"" + *FFindLine + "\"";
@@ -445,8 +562,9 @@ std::optional<std::string> TDemoPlay::SearchFault() const {
 
 std::vector<std::string> TDemoPlay::PlaceFaults() const {
   std::vector<std::string> faults;
-  if (!FOptions.OnSway) return faults;
+  if (!OnWayland()) return faults;
   if (const auto fault = SearchFault()) faults.push_back(*fault);
+  if (FOptions.OnGnome) return faults;
   // Only sway knows where a window lies: a native game cannot say, and an X
   // one must say what sway shows.
   if (const auto said = FRecord.BoardAt(); said && TPoint{said->X, said->Y} != FBoard)
@@ -543,9 +661,9 @@ void TDemoPlay::LetPlayerFindBoard() {
 }
 
 void TDemoPlay::OnPlayerLine(const std::string& line) {
-  // The search's answer comes before Go, or on sway right after it; the play's
+  // The search's answer comes before Go, or on Wayland right after it; the play's
   // lines are what the checks read.
-  const bool searching = FOptions.OnSway ? FGoPressed : FOptions.Find && !FGoPressed;
+  const bool searching = OnWayland() ? FGoPressed : FOptions.Find && !FGoPressed;
   if (searching && !FFindLine && (line == NoBoardLine || line.starts_with("board at "))) {
     FFindLine = line;
     return;
@@ -567,7 +685,7 @@ void TDemoPlay::OnGameLine(const std::string& line) {
   // pointer; the hand is taken back well within that. On wlroots the player
   // counts input that comes while its click is still being handled as its
   // own, so the hand comes a moment later there, as a user's would.
-  if (FOptions.OnSway) {
+  if (OnWayland()) {
     FMoveAwayDue = After(HandAfterClick);
   } else {
     MoveAway();
@@ -584,8 +702,8 @@ void TDemoPlay::MoveAway() {
 }
 
 bool TDemoPlay::PlayOver() const {
-  // On sway a run that found no board ends there, with no pass at all.
-  const bool noBoard = FOptions.OnSway && FFindLine == NoBoardLine;
+  // On Wayland a run that found no board ends there, with no pass at all.
+  const bool noBoard = OnWayland() && FFindLine == NoBoardLine;
   return FPlayer->OutputEnded() || FGame->OutputEnded() || PlayerStopped(FRecord.Player) || noBoard;
 }
 

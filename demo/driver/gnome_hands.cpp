@@ -73,6 +73,16 @@ class TMutterHands final : public TGnomeHands {
       throw TDriverError("cannot write the screenshot " + file.string());
   }
 
+  std::size_t ScreenDigest() override {
+    CaptureAll();
+    // FNV-1a over every pixel: enough to tell a window's arrival.
+    std::size_t digest = 14695981039346656037ull;
+    for (int y = 0; y < FScreen.Height(); ++y)
+      for (int x = 0; x < FScreen.Width(); ++x)
+        digest = (digest ^ FScreen.CapturedPixel(x, y)) * 1099511628211ull;
+    return digest;
+  }
+
   std::optional<TPoint> FindGoButton() override {
     CaptureAll();
     const int width = FScreen.Width();

@@ -2,6 +2,7 @@
 // its own, through the player's GNOME backend.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,9 @@ class TGnomeHands : public TDemoHands {
   // inside of its log beside the button in the window's stored layout; nothing
   // while no such window shows.
   virtual std::optional<TPoint> FindGoButton() = 0;
+  // Returns a digest of the whole screen as it shows now: equal digests, most
+  // likely an unchanged screen.
+  virtual std::size_t ScreenDigest() = 0;
 };
 
 // Returns the hands of the GNOME session whose bus DBUS_SESSION_BUS_ADDRESS

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -48,7 +49,8 @@ TGnomeSession::TGnomeSession() {
                          UnprivilegedId);
 
     StartPiece("dbus", "dbus-daemon",
-               {"--session", "--address=" + BusAddress(), "--nofork", "--nopidfile"});
+               {FDropRoot ? "--config-file=" + WriteBusConfig() : QStringLiteral("--session"),
+                "--address=" + BusAddress(), "--nofork", "--nopidfile"});
     WaitFor("the session bus", [this] { return QFileInfo::exists(Path(FRuntime / "bus")); });
     StartPiece("pipewire", "pipewire", {});
     WaitFor("PipeWire", [this] { return QFileInfo::exists(Path(FRuntime / "pipewire-0")); });
@@ -79,6 +81,24 @@ TGnomeSession::TGnomeSession() {
 }
 
 TGnomeSession::~TGnomeSession() { Stop(); }
+
+QString TGnomeSession::WriteBusConfig() const {
+  // A session bus lets in its owner alone; the demo's own hands, and a
+  // program nobody can reach, talk to it as root.
+  const QString path = Path(FRuntime / "bus.conf");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(
+          "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+          "<busconfig>\n"
+          "  <include>/usr/share/dbus-1/session.conf</include>\n"
+          "  <policy context=\"default\"><allow user=\"root\"/></policy>\n"
+          "</busconfig>\n") < 0 ||
+      !file.flush())
+    throw TDriverError("cannot write the session bus's settings to " + path.toStdString());
+  return path;
+}
 
 QString TGnomeSession::BusAddress() const { return "unix:path=" + Path(FRuntime / "bus"); }
 
@@ -175,6 +195,12 @@ void TGnomeSession::Stop() {
   std::error_code ignored;
   if (!FRuntime.empty()) std::filesystem::remove_all(FRuntime, ignored);
   FRuntime.clear();
+}
+
+bool TGnomeSession::Running() const {
+  return std::all_of(FPieces.begin(), FPieces.end(), [](const auto& piece) {
+    return piece.second->state() != QProcess::NotRunning;
+  });
 }
 
 std::string TGnomeSession::LogTail() const {

@@ -40,6 +40,9 @@ class TGnomeSession {
   // of this mutter, free to choose its Qt platform.
   TClientLaunch ClientLaunch(const QString& program, const QStringList& arguments) const;
 
+  // Returns whether every piece still runs.
+  bool Running() const;
+
   // Returns the last lines of every piece's log, for a failure's message.
   std::string LogTail() const;
 
@@ -52,6 +55,9 @@ class TGnomeSession {
   bool BusNameOwned(const QString& name) const;
   QProcessEnvironment SessionEnvironment() const;
   QString BusAddress() const;
+  // Writes the settings of a session bus that root may use too, and returns
+  // their path.
+  QString WriteBusConfig() const;
   // Ends the pieces by their pids and removes the runtime folder; safe twice.
   void Stop();
   [[noreturn]] void Fail(const std::string& what) const;
