@@ -3,6 +3,7 @@
 #include "gnome_desktop.h"
 #include "gnome_mouse.h"
 #include "gnome_screen.h"
+#include "wayland_socket.h"
 
 namespace tileplayer {
 
@@ -15,6 +16,8 @@ class TGnomeBackend final : public TBackend {
   const char* Name() const override { return "gnome"; }
   const char* ToolkitPlatform() const override { return "wayland"; }
   bool KnowsWindowPlaces() const override { return false; }
+  // Qt's connection breaks when mutter ends; the session bus may outlive it.
+  bool ConnectionBroken(void*) const override { return !WaylandCompositorAnswers(); }
   std::string ConnectionLostText() const override {
     return "tileplayer: lost the connection to the Wayland compositor; GNOME's session has "
            "ended or closed it.";

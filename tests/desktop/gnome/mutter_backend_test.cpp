@@ -1,9 +1,14 @@
 // The GNOME backend against a real headless mutter (tests/run-with-mutter.sh):
 // a native Wayland window of the test's own read pixel for pixel and clicked,
 // and the pointer moved by a session that stands for the user.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -220,6 +225,33 @@ TEST(MutterBackendDescriptionTest, NamesItselfAndFindsBoardsOnTheScreen) {
   const std::unique_ptr<TScreenSource> screen = backend->CreateScreen();
   const std::unique_ptr<TMouse> mouse = backend->CreateMouse();
   EXPECT_EQ(screen->Width(), MonitorWidth);
+}
+
+// A mutter that was killed leaves its socket behind, refusing: Qt then ends
+// the player with a line of its own unless the backend tells it broke.
+TEST(MutterBackendDescriptionTest, TellsWhenTheCompositorNoLongerAnswers) {
+  if (!UnderMutter()) GTEST_SKIP() << "needs tests/run-with-mutter.sh";
+  const std::unique_ptr<TBackend> backend = gnome::MakeBackend();
+  EXPECT_FALSE(backend->ConnectionBroken(nullptr));
+
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string stale = runtime + "/tileplayer-test-gone";
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", stale.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  const std::string display = std::getenv("WAYLAND_DISPLAY");
+  for (const std::string& gone :
+       {std::string("tileplayer-test-gone"), stale, std::string("tileplayer-test-never-there")}) {
+    setenv("WAYLAND_DISPLAY", gone.c_str(), 1);
+    EXPECT_TRUE(backend->ConnectionBroken(nullptr)) << "WAYLAND_DISPLAY=" << gone;
+  }
+  setenv("WAYLAND_DISPLAY", display.c_str(), 1);
+  unlink(stale.c_str());
+  EXPECT_FALSE(backend->ConnectionBroken(nullptr));
 }
 
 // Run by CTest with one piece of the session left out, named by
