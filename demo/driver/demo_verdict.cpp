@@ -11,6 +11,9 @@ namespace {
 
 // Seen up to 3 ms on an idle machine; a busy one delays XWayland more.
 constexpr int XwaylandStampSlackMs = 20;
+// mutter stamps a remote desktop's press when it serves the D-Bus call, not
+// when the player sent it: seen 8 ms late while the machine was building.
+constexpr int MutterStampSlackMs = 20;
 
 std::string Seconds(double seconds) {
   char text[32] = {};
@@ -43,10 +46,12 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
     return faults;
   }
 
-  // XWayland stamps a press when it reads it from the compositor, a few
-  // milliseconds after the player sent it; X servers and Wayland clients see
-  // the sender's own times.
-  const int slackMs = options.GameOnXwayland ? XwaylandStampSlackMs : 0;
+  // XWayland stamps a press when it reads it from the compositor, and mutter
+  // when it serves the call, a few milliseconds after the player sent it; X
+  // servers and the wlroots virtual pointer carry the sender's own times.
+  const int slackMs = options.GameOnXwayland ? XwaylandStampSlackMs
+                      : options.OnGnome      ? MutterStampSlackMs
+                                             : 0;
   const std::vector<std::string> checked =
       options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
       : options.MovePointerAfterMoves
