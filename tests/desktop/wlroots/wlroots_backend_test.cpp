@@ -130,9 +130,22 @@ TEST_F(TWlrootsBackendTest, TheCursorLeftByAClickIsNotCaptured) {
   client.ShowLayer("HEADLESS-1", 0, 0, area, 1, LayoutPattern);
   const std::unique_ptr<TMouse> mouse = FBackend->CreateMouse();
   const std::unique_ptr<TScreenSource> screen = FBackend->CreateScreen();
-  mouse->ClickAt(area.Left + 19, area.Top + 19);
-  client.Sync();
-  ExpectScreen(*screen, area, LayoutPattern);
+  // Each of the four cells of a move in turn, as a run clicks them; the next
+  // pass reads every cell center.
+  const TPoint corners[] = {{1, 1}, {10, 1}, {1, 10}, {10, 10}};
+  for (const TPoint corner : corners) {
+    mouse->ClickAt(area.Left + CellCenter(corner.X), area.Top + CellCenter(corner.Y));
+    client.Sync();
+    screen->Capture(area);
+    for (int column = 1; column <= GridSize; ++column)
+      for (int row = 1; row <= GridSize; ++row) {
+        const int x = CellCenter(column);
+        const int y = CellCenter(row);
+        EXPECT_EQ(screen->CapturedPixel(x, y), LayoutPattern(area.Left + x, area.Top + y))
+            << "cell " << column << ", " << row << " after the click on " << corner.X << ", "
+            << corner.Y;
+      }
+  }
 }
 
 TEST_F(TWlrootsBackendTest, RefusesARowNarrowerThanTheCapture) {
