@@ -399,14 +399,15 @@ void TDemoPlay::SetupOnSway() {
 }
 
 void TDemoPlay::SetupOnGnome() {
-  // mutter places both windows where it likes, the player's over the game's:
-  // on Go the player gets out of the way and finds the board by itself.
+  // mutter places both windows where it likes, the player's beside the game's
+  // or over it: on Go the player gets out of the way and finds the board by
+  // itself.
   const auto nativeLaunch = [this](const std::string& name, const QStringList& arguments) {
     TClientLaunch launch = FGnome->ClientLaunch(SiblingProgram(name), arguments);
     launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
     return launch;
   };
-  std::size_t before = FGnomeHands->ScreenDigest();
+  const std::size_t before = FGnomeHands->ScreenDigest();
   FGame =
       std::make_unique<TChild>("tilegame", nativeLaunch("tilegame", GameArguments(std::nullopt)),
                                "game   | ", [this](const std::string& line) { OnGameLine(line); });
