@@ -23,6 +23,7 @@
 #include "desktop_services.h"
 #include "form_layout.h"
 #include "main_window.h"
+#include "test_program.h"
 #include "window_queries.h"
 #include "x_display.h"
 #include "xtest_mouse.h"
@@ -35,8 +36,8 @@
 namespace tileplayer {
 namespace {
 
-// Only guards against a program that never answers; a sanitizer build is slow.
-constexpr int PatienceMs = 30000;
+using testing::TProgram;
+using testing::WaitFor;
 
 Display* QtDisplay() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
@@ -50,59 +51,6 @@ std::optional<QPoint> ClientOriginOnScreen(const QWidget& widget) {
 bool IsShownByServer(const QWidget& widget) {
   return tileplayer::IsShownByServer(QtDisplay(), widget.window()->winId()).value_or(false);
 }
-
-bool WaitFor(const std::function<bool()>& condition, int patienceMs = PatienceMs) {
-  for (int waited = 0; waited < patienceMs; waited += 10) {
-    QApplication::processEvents();
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// A program started on the test's server; killed at the end.
-class TProgram {
- public:
-  TProgram(const QString& path, const QStringList& arguments,
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    FProcess.setProcessEnvironment(environment);
-    FProcess.start(path, arguments);
-    FProcess.waitForStarted(PatienceMs);
-  }
-  ~TProgram() {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    FProcess.kill();
-    FProcess.waitForFinished(PatienceMs);
-  }
-  TProgram(const TProgram&) = delete;
-  TProgram& operator=(const TProgram&) = delete;
-
-  // Returns the first line of standard output that starts with `start`, once
-  // there is one; nothing when the program ends or never writes it.
-  std::optional<QString> WaitForLine(const QString& start) {
-    for (int waited = 0; waited < PatienceMs; waited += 20) {
-      FOutput += FProcess.readAllStandardOutput();
-      for (const QString& line : QString::fromUtf8(FOutput).split('\n'))
-        if (line.startsWith(start)) return line;
-      if (FProcess.state() == QProcess::NotRunning) return std::nullopt;
-      FProcess.waitForReadyRead(20);
-    }
-    return std::nullopt;
-  }
-  // Returns whether standard output has, so far, a line that starts with `start`.
-  bool HasLine(const QString& start) {
-    FOutput += FProcess.readAllStandardOutput();
-    for (const QString& line : QString::fromUtf8(FOutput).split('\n'))
-      if (line.startsWith(start)) return true;
-    return false;
-  }
-  QString Output() const { return QString::fromUtf8(FOutput); }
-  qint64 Pid() const { return FProcess.processId(); }
-
- private:
-  QProcess FProcess;
-  QByteArray FOutput;
-};
 
 // The demo game with its board at `corner`, or where the window manager let it
 // be; returns where that is, from the game's own line.

@@ -17,6 +17,7 @@
 
 #include "form_layout.h"
 #include "private_x_server.h"
+#include "test_program.h"
 #include "xtest_mouse.h"
 
 // Xlib comes after Qt: its macros clash with Qt names.
@@ -26,8 +27,7 @@
 namespace tileplayer {
 namespace {
 
-// Only guards against a program that never answers; a sanitizer build is slow.
-constexpr int PatienceMs = 30000;
+using testing::TProgram;
 
 struct TWindowOrigin {
   int X = 0;
@@ -57,48 +57,6 @@ std::optional<TWindowOrigin> ViewableWindow(Display* display, const char* title)
   if (children != nullptr) XFree(children);
   return found;
 }
-
-// A program started on the test's server, its output kept apart.
-class TProgram {
- public:
-  TProgram(const QString& path, const QStringList& arguments,
-           const QProcessEnvironment& environment) {
-    FProcess.setProcessEnvironment(environment);
-    FProcess.start(path, arguments);
-    FProcess.waitForStarted(PatienceMs);
-  }
-  ~TProgram() {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    FProcess.kill();
-    FProcess.waitForFinished(PatienceMs);
-  }
-  TProgram(const TProgram&) = delete;
-  TProgram& operator=(const TProgram&) = delete;
-
-  // Waits until standard output holds `lines` lines; returns whether it does.
-  bool WaitForLines(int lines) {
-    const QDeadlineTimer deadline(PatienceMs);
-    for (;;) {
-      FOutput += FProcess.readAllStandardOutput();
-      if (FOutput.count('\n') >= lines) return true;
-      if (FProcess.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
-      FProcess.waitForReadyRead(50);
-    }
-  }
-  const QByteArray& Output() const { return FOutput; }
-  // Waits for the end; returns the exit status, or nothing for a crash or a
-  // program that goes on.
-  std::optional<int> ExitCode() {
-    if (!FProcess.waitForFinished(PatienceMs) || FProcess.exitStatus() != QProcess::NormalExit)
-      return std::nullopt;
-    return FProcess.exitCode();
-  }
-  std::string Errors() { return FProcess.readAllStandardError().toStdString(); }
-
- private:
-  QProcess FProcess;
-  QByteArray FOutput;
-};
 
 struct TLossCase {
   const char* Name;

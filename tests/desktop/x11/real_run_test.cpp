@@ -18,6 +18,7 @@
 #include "desktop_services.h"
 #include "main_window.h"
 #include "run_fakes.h"
+#include "test_program.h"
 #include "window_queries.h"
 #include "xtest_mouse.h"
 
@@ -102,14 +103,11 @@ class TBoardWindow final : public QWidget {
   }
 };
 
-template <typename Condition>
-bool WaitFor(Condition condition, int tries = 300) {
-  for (int i = 0; i < tries; ++i) {
-    QApplication::processEvents();
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+// How long the window and the server are given to settle.
+constexpr int SettleMs = 3000;
+
+bool WaitFor(const std::function<bool()>& condition, int patienceMs = SettleMs) {
+  return testing::WaitFor(condition, patienceMs);
 }
 
 // A hand on the mouse and the window that acts from a thread of its own, on a
@@ -214,7 +212,7 @@ class RealRunTest : public ::testing::Test {
       return IsShownByServer(*FForm).value_or(false) &&
              ClientOriginOnScreen(*FForm) == FImageOrigin;
     }));
-    ASSERT_TRUE(WaitFor([] { return true; }, 20));
+    ASSERT_TRUE(WaitFor([] { return true; }, 200));
   }
 
   // Where the pointer goes to press Go.
@@ -281,7 +279,7 @@ TEST_F(RealRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
   });
   FForm->Button1Click();
   EXPECT_TRUE(hand.Acted());
-  WaitFor([] { return false; }, 50);
+  WaitFor([] { return false; }, 500);
   EXPECT_EQ(FBoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
   EXPECT_EQ(LogLines().back(), PointerMovedText);
 }
@@ -358,7 +356,7 @@ TEST_F(RealRunTest, CloseDuringAMoveStopsItsClicksAndEndsTheProgramAfterTheRun) 
   FHand.ClickAt(GoOnScreen().x(), GoOnScreen().y());
   EXPECT_EQ(RunProgram([] {}, [] { return false; }), TLoopEnd::ByItself);
   EXPECT_TRUE(hand.Acted());
-  WaitFor([] { return false; }, 50);
+  WaitFor([] { return false; }, 500);
   EXPECT_EQ(FBoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
   EXPECT_FALSE(IsShownByServer(*FForm).value_or(false));
 }
