@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <mutex>
@@ -82,6 +83,17 @@ void KeepRunningAfterLostConnection(Display*, void* state) {
   static_cast<TXErrorState*>(state)->Lost = true;
 }
 
+// A write to a server that has just gone raises SIGPIPE, whose default ends
+// the process at once, without a word, before Xlib can report the lost
+// connection. Ignored, the write fails instead and Xlib reports it. A handler
+// that the host program installed is left in place.
+void IgnoreBrokenPipes() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+      (current.sa_flags & SA_SIGINFO) == 0)
+    signal(SIGPIPE, SIG_IGN);
+}
+
 void InstallHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -104,6 +116,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 TXDisplay::TXDisplay(const std::string& name)
     : FName(name.empty() ? XDisplayName(nullptr) : name), FErrors(new TXErrorState) {
   InstallHandlers();
+  IgnoreBrokenPipes();
   FHandle = XOpenDisplay(name.empty() ? nullptr : name.c_str());
   if (FHandle == nullptr) {
     if (FName.empty()) throw TDesktopError("cannot open the X display: DISPLAY is not set");

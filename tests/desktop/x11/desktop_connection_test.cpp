@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdlib>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "desktop_error.h"
 #include "desktop_test_support.h"
 #include "private_x_server.h"
+#include "x_display.h"
 #include "xtest_mouse.h"
 
 namespace tileplayer {
@@ -131,6 +136,28 @@ TEST(DesktopLostServerTest, ConnectionsOutlivingTheirServerUntilExitEndTheProces
         if (!SharedCanvasAtExit->UsesSharedMemory()) std::exit(2);
         server.Kill();
         std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "^$");
+}
+
+// The server can go between the check for a hang-up and the next write, by
+// this program's connections or Qt's, as it did in about one run of the player
+// in twenty-five: that write must fail, not end the process with SIGPIPE before
+// the lost connection is reported. A pipe with no reader stands for the socket,
+// since Xlib itself reads the hang-up first whenever it can.
+TEST(DesktopLostServerTest, AWriteToAServerThatHasGoneIsAnErrorNotASignal) {
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_DFL);
+        testing::TPrivateXServer server({});
+        TXDisplay display(server.Name());
+        // Gone first, so that a death here leaves no server holding the test's pipe.
+        server.Kill();
+        int ends[2];
+        if (pipe(ends) != 0) std::exit(2);
+        close(ends[0]);
+        const bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+        std::exit(failed ? 7 : 3);
       },
       ::testing::ExitedWithCode(7), "^$");
 }
