@@ -124,44 +124,67 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
       static_cast<TPipeWireStream*>(data)->Process();
     };
     pw_stream_add_listener(FImpl->Stream, &FImpl->StreamListener, &FImpl->StreamEvents, this);
-
-    // Any size; no frame rate of its own, and no cap below the compositor's,
-    // so that a change reaches the program with the compositor's next frame.
-    std::uint8_t room[1024];
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
-    const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 800);
-    const spa_rectangle minSize = SPA_RECTANGLE(1, 1);
-    const spa_rectangle maxSize = SPA_RECTANGLE(16384, 16384);
-    const spa_fraction noRate = SPA_FRACTION(0, 1);
-    const spa_fraction defaultMax = SPA_FRACTION(240, 1);
-    const spa_fraction minMax = SPA_FRACTION(0, 1);
-    const spa_fraction maxMax = SPA_FRACTION(1000, 1);
-    const spa_pod* params[1];
-    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
-        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
-                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
-        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
-        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&noRate), SPA_FORMAT_VIDEO_maxFramerate,
-        SPA_POD_CHOICE_RANGE_Fraction(&defaultMax, &minMax, &maxMax)));
-    const int result = pw_stream_connect(
-        FImpl->Stream, PW_DIRECTION_INPUT, nodeId,
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-        params, 1);
-    if (result < 0)
-      throw TDesktopError(std::string("PipeWire refused to connect to the screen cast: ") +
-                          std::strerror(-result));
   }
-  std::unique_lock lock(FMutex);
-  const bool came =
-      FChanged.wait_for(lock, patience, [this] { return FHeld != nullptr || !FFailure.empty(); });
-  if (!FFailure.empty()) throw TDesktopError(FFailure);
-  if (!came)
-    throw TDesktopError("Mutter's screen cast sent no frame through PipeWire within " +
-                        std::to_string(patience.count()) +
-                        " ms; is WirePlumber (or another PipeWire session manager) running?");
+  Connect(nodeId);
+  // Mutter sends a stream's first frame when the stream starts and then only
+  // when the monitor changes; on a busy machine that first one is now and then
+  // lost, and a still monitor would send none. A stream connected anew starts
+  // anew, so the patience is spent in a few tries.
+  constexpr int Tries = 4;
+  for (int attempt = 1;; ++attempt) {
+    std::unique_lock lock(FMutex);
+    const bool came = FChanged.wait_for(lock, patience / Tries,
+                                        [this] { return FHeld != nullptr || !FFailure.empty(); });
+    if (!FFailure.empty()) throw TDesktopError(FFailure);
+    if (came) return;
+    if (attempt == Tries) break;
+    lock.unlock();
+    {
+      TLoopLock loopLock(FImpl->Loop);
+      pw_stream_disconnect(FImpl->Stream);
+    }
+    {
+      // The stream reports its own disconnection as a close.
+      std::lock_guard failureLock(FMutex);
+      FFailure.clear();
+    }
+    Connect(nodeId);
+  }
+  throw TDesktopError("Mutter's screen cast sent no frame through PipeWire within " +
+                      std::to_string(patience.count()) +
+                      " ms; is WirePlumber (or another PipeWire session manager) running?");
+}
+
+void TPipeWireStream::Connect(std::uint32_t nodeId) {
+  TLoopLock lock(FImpl->Loop);
+  // Any size; no frame rate of its own, and no cap below the compositor's,
+  // so that a change reaches the program with the compositor's next frame.
+  std::uint8_t room[1024];
+  spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
+  const spa_rectangle defaultSize = SPA_RECTANGLE(1280, 800);
+  const spa_rectangle minSize = SPA_RECTANGLE(1, 1);
+  const spa_rectangle maxSize = SPA_RECTANGLE(16384, 16384);
+  const spa_fraction noRate = SPA_FRACTION(0, 1);
+  const spa_fraction defaultMax = SPA_FRACTION(240, 1);
+  const spa_fraction minMax = SPA_FRACTION(0, 1);
+  const spa_fraction maxMax = SPA_FRACTION(1000, 1);
+  const spa_pod* params[1];
+  params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+      &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+      SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+      SPA_FORMAT_VIDEO_format,
+      SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                             SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+      SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+      SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&noRate), SPA_FORMAT_VIDEO_maxFramerate,
+      SPA_POD_CHOICE_RANGE_Fraction(&defaultMax, &minMax, &maxMax)));
+  const int result = pw_stream_connect(
+      FImpl->Stream, PW_DIRECTION_INPUT, nodeId,
+      static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params,
+      1);
+  if (result < 0)
+    throw TDesktopError(std::string("PipeWire refused to connect to the screen cast: ") +
+                        std::strerror(-result));
 }
 
 void TPipeWireStream::StateChanged(int state, const char* error) {
@@ -243,6 +266,7 @@ void TPipeWireStream::Process() {
     FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
     FFrame.Made = now;
+    std::chrono::nanoseconds delay{-1};
     if (stamp >= 0) {
       const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
       // The first stamp tells which clock they run on: a frame is never
@@ -251,9 +275,18 @@ void TPipeWireStream::Process() {
         FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::seconds(1);
       if (*FImpl->MonotonicStamps) {
         FFrame.Made = stamped;
-        FDelays[FNextDelay++ % FDelays.size()] = now - stamped;
+        delay = now - stamped;
       }
     }
+    // The first frame made after an ask came at least this long after a change
+    // made before the ask. One long after it says rather that the screen was
+    // still, so the ask's share is bounded.
+    if (FUnanswered && FFrame.Made >= *FUnanswered) {
+      delay = std::max(
+          delay, std::min<std::chrono::nanoseconds>(now - *FUnanswered, MaxFreshPatience / 2));
+      FUnanswered.reset();
+    }
+    if (delay.count() >= 0) FDelays[FNextDelay++ % FDelays.size()] = delay;
   }
   FChanged.notify_all();
 }
@@ -270,6 +303,8 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
                                  const std::function<void(const TStreamFrame&)>& read) {
   const std::chrono::milliseconds patience = FreshPatience();
   std::unique_lock lock(FMutex);
+  const bool fresh = FHeld != nullptr && FFrame.Made >= notBefore;
+  if (!fresh && !FUnanswered) FUnanswered = notBefore;
   FChanged.wait_for(lock, patience, [this, notBefore] {
     return !FFailure.empty() || (FHeld != nullptr && FFrame.Made >= notBefore);
   });

@@ -56,9 +56,11 @@ class TPipeWireStream {
   // Returns how long ReadNewest waits for a frame made after it was asked: the
   // compositor makes a frame within a refresh of any change on the monitor,
   // and it reaches this program some time later (a few ms with a GPU, up to
-  // hundreds of ms where Mutter renders in software); twice the slowest of the
-  // last frames, and MinFreshPatience at least, so that when none comes in that
-  // time the screen has not changed since the newest.
+  // hundreds of ms where Mutter renders in software on a busy machine); twice
+  // the slowest of the last frames, and MinFreshPatience at least, so that when
+  // none comes in that time the screen has not changed since the newest. A
+  // frame's delay counts from the compositor's stamp, or from the ask it
+  // answered where that is longer, since the stamp leaves out the painting.
   std::chrono::milliseconds FreshPatience() const;
 
   // Returns the size of the stream's frames.
@@ -72,6 +74,8 @@ class TPipeWireStream {
 
  private:
   struct TImpl;
+  // Connects the stream to PipeWire node `NodeId`, asking for frames it can read.
+  void Connect(std::uint32_t nodeId);
   // Called on PipeWire's thread: takes the dequeued buffers in.
   void Process();
   void ParamChanged(std::uint32_t id, const void* param);
@@ -87,13 +91,18 @@ class TPipeWireStream {
   TStreamFrame FFrame;
   std::optional<TPoint> FPointer;
   std::string FFailure;
-  // How long each of the last frames took from being made to coming here.
+  // How long each of the last frames took from being made, or asked for, to
+  // coming here.
   std::array<std::chrono::nanoseconds, 16> FDelays{};
   std::size_t FNextDelay = 0;
+  // The oldest ask that no frame has answered yet, even if its wait is over.
+  std::optional<TClock::time_point> FUnanswered;
 };
 
-// The least time ReadNewest waits for a fresh frame: three refreshes at 60 Hz.
-inline constexpr std::chrono::milliseconds MinFreshPatience{50};
+// The least time ReadNewest waits for a fresh frame. Mutter painting in
+// software on a busy machine takes a good part of it; it is spent only when the
+// monitor is still, since a change brings its frame at once.
+inline constexpr std::chrono::milliseconds MinFreshPatience{250};
 // The most time ReadNewest waits for a fresh frame.
 inline constexpr std::chrono::milliseconds MaxFreshPatience{1000};
 

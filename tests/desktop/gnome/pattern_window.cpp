@@ -26,6 +26,15 @@ bool TPatternWindow::ShowPainted() {
 
 void TPatternWindow::Repaint(TWindowPattern pattern) {
   FPattern = std::move(pattern);
+  PaintOnce();
+  // Qt paints again only once the compositor has shown the last picture (its
+  // frame callback), so a second paint shows that the compositor has painted
+  // the new picture, not just received it. Mutter may otherwise be busy
+  // painting the old one past the moment the test asks.
+  PaintOnce();
+}
+
+void TPatternWindow::PaintOnce() {
   const int before = FPaints;
   update();
   QElapsedTimer waited;

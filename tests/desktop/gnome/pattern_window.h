@@ -30,7 +30,7 @@ class TPatternWindow : public QRasterWindow {
   // false when the compositor did not expose it within 5 s.
   bool ShowPainted();
   // Paints the window anew with `Pattern`, and returns once the compositor has
-  // the new picture.
+  // painted the new picture.
   void Repaint(TWindowPattern pattern);
   // Returns the button events received so far, and forgets them.
   std::vector<TButtonEvent> TakeEvents();
@@ -41,6 +41,8 @@ class TPatternWindow : public QRasterWindow {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Paints the window and returns once the compositor has the picture.
+  void PaintOnce();
   TWindowPattern FPattern;
   int FPaints = 0;
   std::vector<TButtonEvent> FEvents;
