@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analyzer.h"
+#include "console_text.h"
 #include "desktop_error.h"
 #include "desktop_services.h"
 #include "main_window.h"
@@ -133,6 +134,7 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tileplayer::UseUtf8Console();
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << Usage;

@@ -13,7 +13,7 @@ namespace tileplayer {
 std::optional<TNativeWindow> NativeWindowOf(const QWidget& widget);
 
 // Returns Qt's own connection to the window system: its X display under the
-// xcb platform, nullptr where it offers none (offscreen, in tests).
+// xcb platform, nullptr where it offers none (offscreen, in tests, on Windows).
 void* ToolkitConnection();
 
 }  // namespace tileplayer

@@ -1,41 +1,29 @@
 #include "picture_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QImageReader>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <optional>
 #include <utility>
+
+#include "picture_open.h"
+#include "standard_error_silence.h"
 
 namespace tileplayer {
 
 namespace {
 
 // Keeps decoders off standard error while it lives. Qt's image handlers log
-// through Qt's messages; libpng prints its errors straight to file descriptor 2,
-// past anything Qt offers, so that descriptor points at /dev/null meanwhile.
+// through Qt's messages; libpng prints its errors straight to standard error,
+// past anything Qt offers, so that is silenced meanwhile.
 // One thread reads pictures, so one instance at a time.
 class TQuietDecoding {
  public:
   TQuietDecoding() {
     Active = this;
     FPrevious = qInstallMessageHandler(&Collect);
-    std::fflush(stderr);
-    FSavedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (FSavedStderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
   }
   ~TQuietDecoding() {
-    std::fflush(stderr);
-    if (FSavedStderr >= 0) {
-      dup2(FSavedStderr, STDERR_FILENO);
-      close(FSavedStderr);
-    }
+    FSilence.reset();
     qInstallMessageHandler(FPrevious);
     Active = nullptr;
   }
@@ -54,7 +42,7 @@ class TQuietDecoding {
 
   static inline TQuietDecoding* Active = nullptr;
   QtMessageHandler FPrevious = nullptr;
-  int FSavedStderr = -1;
+  std::optional<TStandardErrorSilence> FSilence{std::in_place};
   std::string FFirstWarning;
 };
 
@@ -71,33 +59,16 @@ TPictureFile Refusal(std::string problem) {
   return result;
 }
 
-std::string KindProblem(const struct stat& status) {
-  if (S_ISDIR(status.st_mode)) return "it is a directory";
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  return {};
-}
-
 }  // namespace
 
 TPictureFile ReadPictureFile(const std::string& name) {
-  struct stat status {};
-  if (stat(name.c_str(), &status) != 0) return Refusal(std::strerror(errno));
-  if (std::string problem = KindProblem(status); !problem.empty()) return Refusal(problem);
-
-  // The file may have been swapped for a fifo since: never wait on opening it.
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Refusal(std::strerror(errno));
   QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    close(fd);
-    return Refusal(file.errorString().toStdString());
-  }
-  if (fstat(fd, &status) != 0) return Refusal(std::strerror(errno));
-  if (std::string problem = KindProblem(status); !problem.empty()) return Refusal(problem);
+  if (std::string problem = OpenPictureFile(name, file); !problem.empty())
+    return Refusal(std::move(problem));
 
   TPictureFile result;
-  // A descriptor has no name whose suffix could mislead Qt: the decoder is
-  // chosen by the content, as Qt checks a suffix's guess against it anyway.
+  // A device has no name whose suffix could mislead Qt: the decoder is chosen
+  // by the content, as Qt checks a suffix's guess against it anyway.
   QImageReader reader(&file);
   {
     TQuietDecoding quiet;
