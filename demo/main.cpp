@@ -1,7 +1,6 @@
 // The program entry: reads the command line, then shows and places the board.
 #include <QApplication>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -10,9 +9,9 @@
 
 #include "board_placer.h"
 #include "board_widget.h"
-#include "display_check.h"
 #include "event_lines.h"
 #include "game_options.h"
+#include "game_platform.h"
 #include "qt_exit_guard.h"
 
 namespace {
@@ -25,10 +24,8 @@ void ChooseScreenSetup() {
   qunsetenv("QT_SCALE_FACTOR");
   qunsetenv("QT_SCREEN_SCALE_FACTORS");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (!platform || !*platform) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!platform || !*platform) qputenv("QT_QPA_PLATFORM", tilegame::DefaultPlatform());
 }
-
-bool OnX() { return std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") == 0; }
 
 // A Wayland client cannot choose where its window goes, nor learn where it
 // went: the compositor places the board, and only it can say where.
@@ -47,19 +44,17 @@ void ShowOnWayland(tilegame::TBoardWidget& board, const tilegame::TGameOptions& 
 
 int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
   ChooseScreenSetup();
-  if (OnX()) {
-    const std::string problem = tileplayer::DisplayProblem();
-    if (!problem.empty()) {
-      std::cerr << "tilegame: " << problem << "; the game needs one\n";
-      return 1;
-    }
+  if (const std::string problem = tilegame::PlatformProblem(std::getenv("QT_QPA_PLATFORM"));
+      !problem.empty()) {
+    std::cerr << "tilegame: " << problem << '\n';
+    return 1;
   }
   // Qt aborts when the platform cannot start (no compositor, no plugin): the
   // game says so in one line instead.
   tileplayer::TQtExitGuard guard(
       std::string("tilegame: Qt cannot start the platform that QT_QPA_PLATFORM=\"") +
-      std::getenv("QT_QPA_PLATFORM") +
-      "\" asks for; the game needs an X display or a Wayland compositor");
+      std::getenv("QT_QPA_PLATFORM") + "\" asks for; the game needs " +
+      tilegame::WhatTheGameNeeds());
   QApplication app(argc, argv);
   guard.Started();
   // Lets a compositor's rules pick the board's window by its app_id.
