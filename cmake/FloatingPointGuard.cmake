@@ -4,7 +4,8 @@
 string(TOUPPER "${CMAKE_BUILD_TYPE}" _bt)
 set(_fp_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_bt}}")
 foreach(_bad -ffast-math -Ofast -funsafe-math-optimizations -fassociative-math
-             -freciprocal-math -ffinite-math-only -ffp-contract=fast -mpc32 -mpc64 -mfpmath=387)
+             -freciprocal-math -ffinite-math-only -ffp-contract=fast -mpc32 -mpc64 -mfpmath=387
+             /fp:fast -fp:fast)
   string(FIND "${_fp_flags}" "${_bad}" _at)
   if(NOT _at EQUAL -1)
     message(FATAL_ERROR "tileplayer: the flag ${_bad} changes floating-point results; "
