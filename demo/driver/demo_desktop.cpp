@@ -13,6 +13,9 @@
 #include "form_layout.h"
 #include "window_queries.h"
 
+// Xlib comes after Qt: its macros clash with Qt names.
+#include <X11/Xlib.h>
+
 namespace tiledemo {
 
 namespace {
@@ -77,7 +80,13 @@ std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* title, pi
 TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
   const auto origin = tileplayer::ClientOrigin(FDisplay, window);
   if (!origin) throw TDriverError("the player's window has gone; its position cannot be read");
-  return *origin;
+  if (!FDrawnFrameClient) return *origin;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(FDisplay.Handle(), window, &attributes) == 0)
+    throw TDriverError("the player's window has gone; its size cannot be read");
+  const int border = (attributes.width - FDrawnFrameClient->X) / 2;
+  const int caption = attributes.height - FDrawnFrameClient->Y - border;
+  return {origin->X + border, origin->Y + caption};
 }
 
 TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const {

@@ -36,6 +36,10 @@ class TDemoDesktop final : public TDemoHands {
   // Returns where the top-left pixel of `window`'s inside lies on the screen.
   // Throws TDriverError when the window has gone.
   TPoint ClientOrigin(unsigned long window) const;
+  // Says that windows draw their own frame around an inside of `ClientSize`,
+  // as Windows programs under Wine do: their X window holds the frame too, with
+  // like borders left, right and below, and the caption above.
+  void SetDrawnFrame(TPoint clientSize) { FDrawnFrameClient = clientSize; }
   // Waits until `window`'s inside stops moving (or lies on `target`), at most a
   // few seconds, and returns where it lies.
   TPoint WaitUntilSettled(unsigned long window, TPoint target) const;
@@ -61,6 +65,7 @@ class TDemoDesktop final : public TDemoHands {
   tileplayer::TXDisplay FDisplay;
   tileplayer::TXTestMouse FMouse;
   tileplayer::TDesktopCanvas FCanvas;
+  std::optional<TPoint> FDrawnFrameClient;
 };
 
 }  // namespace tiledemo

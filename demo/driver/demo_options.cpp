@@ -23,6 +23,9 @@ TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
   if (options.GameOnXwayland && !options.OnSway)
     return Error("--game-on xwayland needs --desktop sway");
   if (options.HideBoard && !options.OnSway) return Error("--hide-board needs --desktop sway");
+  if (options.WindowsPrograms && (options.OnSway || options.OnGnome))
+    return Error("--windows-programs plays under Wine on X, not with --desktop " +
+                 std::string(options.OnSway ? "sway" : "gnome"));
   if (options.HideBoard && (options.ExpectMoves || options.MovePointerAfterMoves))
     return Error("--hide-board leaves no moves to check");
   // A Wayland window cannot be laid anywhere by the player: on Go it always
@@ -74,7 +77,7 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     const bool known = name == "--seed" || name == "--moves" || name == "--colours" ||
                        name == "--shots" || name == "--timeout" || name == "--expect-moves" ||
                        name == "--move-pointer-after-moves" || name == "--desktop" ||
-                       name == "--game-on";
+                       name == "--game-on" || name == "--windows-programs";
     if (!known) return Error("unknown option '" + name + "'");
     if (!value) {
       if (i + 1 == arguments.size()) return Error(name + " needs a value");
@@ -84,6 +87,14 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     if (name == "--shots") {
       if (value->empty()) return BadValue(name, "a folder", *value);
       options.ShotsFolder = *value;
+      continue;
+    }
+    if (name == "--windows-programs") {
+      if (value->empty()) return BadValue(name, "a folder", *value);
+      options.WindowsPrograms = *value;
+      // Wine draws the windows' frames itself, with no title bar the window
+      // manager could be asked to drag by: the player lays itself on the board.
+      options.Find = true;
       continue;
     }
     if (name == "--desktop") {
@@ -161,6 +172,11 @@ const char* DemoUsageText() {
          "                    button found in a picture of the screen, Go pressed and\n"
          "                    the screenshots taken through the player's GNOME backend\n"
          "  --desktop x11     play on the X display in $DISPLAY (the default)\n"
+         "  --windows-programs DIR\n"
+         "                    on the X display, play the Windows builds of both programs\n"
+         "                    (DIR/tileplayer.exe, DIR/tilegame.exe) under Wine, in the\n"
+         "                    Wine prefix of $WINEPREFIX; the player finds the board\n"
+         "                    itself (--find)\n"
          "  --game-on xwayland\n"
          "                    with --desktop sway: run the game under sway's XWayland,\n"
          "                    the player still a native Wayland client\n"

@@ -37,6 +37,9 @@ struct TDemoOptions {
   // On sway, the game's window is hidden before Go: the player must find no
   // board and click nothing.
   bool HideBoard = false;
+  // The Windows builds of both programs, in this folder, run under Wine on the
+  // X display; the player's clicks reach the game within Wine.
+  std::optional<std::string> WindowsPrograms;
 };
 
 // The user asked for the usage text.

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -196,6 +197,8 @@ class TChild {
  private:
   void Hand(QByteArray line, std::ostream& out) {
     if (line.endsWith('\n')) line.chop(1);
+    // A Windows program's text output ends its lines with CR LF.
+    if (line.endsWith('\r')) line.chop(1);
     const std::string text = line.toStdString();
     out << FPrefix << text << '\n' << std::flush;
     FOnLine(text);
@@ -207,9 +210,19 @@ class TChild {
   bool FOutputEnded = false;
 };
 
-// Returns how to start the sibling program `name` on the X display in $DISPLAY.
-TClientLaunch OnXDisplay(const std::string& name, const QStringList& arguments) {
-  return {SiblingProgram(name), arguments, QProcessEnvironment::systemEnvironment()};
+// Returns how to start the sibling program `name` on the X display in $DISPLAY,
+// or its Windows build in `windowsPrograms` under Wine there.
+TClientLaunch OnXDisplay(const std::string& name, const QStringList& arguments,
+                         const std::optional<std::string>& windowsPrograms) {
+  if (!windowsPrograms)
+    return {SiblingProgram(name), arguments, QProcessEnvironment::systemEnvironment()};
+  const QString program = QDir(QString::fromStdString(*windowsPrograms))
+                              .absoluteFilePath(QString::fromStdString(name) + ".exe");
+  if (!QFileInfo(program).isFile())
+    throw TDriverError("cannot find the Windows program " + program.toStdString() +
+                       "; build it with cmake/build-windows-programs.sh");
+  return {QStringLiteral("wine"), QStringList{program} + arguments,
+          QProcessEnvironment::systemEnvironment()};
 }
 
 class TDemoPlay {
@@ -345,6 +358,8 @@ void TDemoPlay::Setup() {
         std::to_string(FGnomeHands->ScreenHeight()));
   } else {
     FDesktop = std::make_unique<TDemoDesktop>();
+    if (FOptions.WindowsPrograms)
+      FDesktop->SetDrawnFrame({tileplayer::Form1Layout.Width, tileplayer::Form1Layout.Height});
   }
   FShots = MakeShotsFolder(FOptions.ShotsFolder);
   Say("screenshots go to " + FShots.string());
@@ -575,9 +590,9 @@ std::vector<std::string> TDemoPlay::PlaceFaults() const {
 }
 
 void TDemoPlay::StartGame(TPoint spot) {
-  FGame =
-      std::make_unique<TChild>("tilegame", OnXDisplay("tilegame", GameArguments(spot)), "game   | ",
-                               [this](const std::string& line) { OnGameLine(line); });
+  FGame = std::make_unique<TChild>(
+      "tilegame", OnXDisplay("tilegame", GameArguments(spot), FOptions.WindowsPrograms),
+      "game   | ", [this](const std::string& line) { OnGameLine(line); });
   const bool placed =
       WaitUntil([this] { return FRecord.BoardAt() || FGame->OutputEnded(); }, After(StartPatience));
   if (const auto at = FRecord.BoardAt()) {
@@ -593,18 +608,21 @@ void TDemoPlay::StartGame(TPoint spot) {
 }
 
 void TDemoPlay::StartPlayer(const QStringList& arguments) {
-  FPlayer = std::make_unique<TChild>("tileplayer", OnXDisplay("tileplayer", arguments), "player | ",
-                                     [this](const std::string& line) { OnPlayerLine(line); });
+  FPlayer = std::make_unique<TChild>(
+      "tileplayer", OnXDisplay("tileplayer", arguments, FOptions.WindowsPrograms), "player | ",
+      [this](const std::string& line) { OnPlayerLine(line); });
   FPlayerWindow = WaitForPlayerWindow();
 }
 
 unsigned long TDemoPlay::WaitForPlayerWindow() {
   std::optional<unsigned long> found;
+  // Wine runs a program in a process of its own, not in the one the demo
+  // started; any process's window will do there (0).
+  const pid_t owner = FOptions.WindowsPrograms ? 0 : static_cast<pid_t>(FPlayer->Pid());
   const bool shown = WaitUntil(
       [&] {
         if (FPlayer->OutputEnded()) return true;
-        found =
-            FDesktop->FindShownWindow(tileplayer::Form1Caption, static_cast<pid_t>(FPlayer->Pid()));
+        found = FDesktop->FindShownWindow(tileplayer::Form1Caption, owner);
         return found.has_value();
       },
       After(StartPatience));
