@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the board, the run core, the Win32 backend and their tests for
 # Windows with mingw-w64, and runs them under Wine on a private Xvfb: once as
-# built, and the board's tests once more on the portable hue path.
+# built, and the board's tests once more on the portable hue path. Where Qt for
+# Windows is built, the whole program too (cmake/test-windows-programs.sh).
 #   cmake/test-windows.sh
-# Wine runs as it would on a desktop of its own (never its virtual desktop,
-# whose capture would see only Wine's background), in a prefix of the build's
-# own, with Mono and Gecko left out.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 here=$PWD
@@ -14,30 +12,17 @@ if [ "${1:-}" = --inside ]; then
   # On the private Xvfb (DISPLAY), from run-with-xvfb.sh.
   shift
   dir=$1
-  export WINEPREFIX=$here/$dir/wine-prefix
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  export WINEDEBUG=-all
-  log=$here/$dir/wine.log
+  # shellcheck source=cmake/wine-session.sh
+  . "$here/cmake/wine-session.sh"
   helper=$here/$dir/native_x_helper
   helper_pid=
   finish() {
     [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
-    wineserver -k >/dev/null 2>&1 || true
+    wine_session_end
     wait 2>/dev/null || true
   }
   trap finish EXIT
-  # A wineserver that a test starts holds ctest's output pipe open after the
-  # test ends, and ctest waits for it: so one is started first and kept.
-  start=$SECONDS
-  # One left over from a run that was cut short knows another display.
-  wineserver -k >/dev/null 2>&1 || true
-  {
-    wineboot --init
-    wineserver -w
-    wineserver -p
-    wine cmd /c exit
-  } >"$log" 2>&1 || { cat "$log" >&2; echo "tileplayer: Wine did not start" >&2; exit 1; }
-  echo "tileplayer: Wine ready in $((SECONDS - start)) s"
+  wine_session_start "$here/$dir/wine-prefix" "$here/$dir/wine.log"
 
   # What the capture must see behind Wine's windows, and a window Wine knows nothing of.
   xsetroot -solid '#1A2B3C'
@@ -95,4 +80,14 @@ tests/run-with-xvfb.sh -- "$here/cmake/test-windows.sh" --inside "$dir" || statu
 naming_status=0
 wait "$naming" || naming_status=$?
 cat "$dir/naming.log"
-[ "$status" -eq 0 ] && [ "$naming_status" -eq 0 ]
+
+# The whole program and its package, where Qt for Windows has been built once
+# (cmake/build-qt-mingw.sh); without it they are left out, and said to be.
+programs_status=0
+if [ -f "$(cmake/build-qt-mingw.sh --where)/install/.complete" ]; then
+  cmake/test-windows-programs.sh || programs_status=$?
+else
+  echo "tileplayer: left out: the whole Windows program, the demo under Wine and the zip," \
+    "for want of Qt for Windows; cmake/build-qt-mingw.sh builds it once (about 35 minutes)"
+fi
+[ "$status" -eq 0 ] && [ "$naming_status" -eq 0 ] && [ "$programs_status" -eq 0 ]

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Tests the whole Windows program under Wine, where Qt for Windows is in
+# cmake/build-qt-mingw.sh's cache: builds both programs and their package, then
+# on a private Xvfb with a window manager runs the window's own tests, plays
+# the demo game with both Windows programs in one Wine session, and starts the
+# packaged program unpacked from its zip.
+#   cmake/test-windows-programs.sh     (after the Linux build in build/)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+here=$PWD
+dir=build-windows-ui
+
+if [ "${1:-}" = --inside ]; then
+  # On the private Xvfb (DISPLAY), from run-with-xvfb.sh.
+  # shellcheck source=cmake/wine-session.sh
+  . cmake/wine-session.sh
+  unpacked=$(mktemp -d)
+  window_pid=
+  finish() {
+    [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
+    wine_session_end
+    wait 2>/dev/null || true
+    rm -rf "$unpacked"
+  }
+  trap finish EXIT
+  wine_session_start "$here/$dir/wine-prefix" "$here/$dir/wine.log"
+  status=0
+
+  start=$SECONDS
+  # The board's, the run's and the backend's own tests ran in cmake/test-windows.sh.
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
+    -R '^(main_window_tests|main_window_tests_scaled|board_locator_screenshot_tests)$' ||
+    status=$?
+  echo "tileplayer: the window's tests under Wine took $((SECONDS - start)) s"
+
+  # The whole play, judged as strictly as on X: every move good, none failed.
+  start=$SECONDS
+  build/bin/tileplayer_demo --windows-programs "$dir/bin" --seed 7 --moves 4 --expect-moves 4 \
+    --timeout 120 --shots "$dir/demo-shots" || status=$?
+  echo "tileplayer: the demo under Wine took $((SECONDS - start)) s"
+
+  # The package as a user unpacks it: the analyzer reads a screenshot exactly as
+  # the Linux build does, and the window shows.
+  start=$SECONDS
+  (cd "$unpacked" && cmake -E tar xf "$here/$dir/tileplayer-windows-x86_64.zip")
+  picture=tests/board/screenshots/covered_game_under_another.png
+  expected=$(build/bin/tileplayer --analyze "$picture" 2>&1) || true
+  got=$(wine "$unpacked/tileplayer/tileplayer.exe" --analyze "$picture" 2>&1 | tr -d '\r') || true
+  if [ "$got" != "$expected" ]; then
+    echo "tileplayer: the packaged analyzer under Wine printed:" >&2
+    echo "$got" >&2
+    echo "tileplayer: where the Linux build printed:" >&2
+    echo "$expected" >&2
+    status=1
+  fi
+  wine "$unpacked/tileplayer/tileplayer.exe" >"$unpacked/window.log" 2>&1 &
+  window_pid=$!
+  shown=0
+  for _ in $(seq 300); do
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Form1"'; then
+      shown=1
+      break
+    fi
+    sleep 0.1
+  done
+  if [ "$shown" = 0 ]; then
+    echo "tileplayer: the packaged player's window did not show under Wine; it said:" >&2
+    cat "$unpacked/window.log" >&2
+    status=1
+  fi
+  echo "tileplayer: the package under Wine took $((SECONDS - start)) s"
+  exit "$status"
+fi
+
+cmake/build-windows-programs.sh "$dir"
+# The naming rule on the files only this build compiles, beside the tests.
+mapfile -t windows_only < <(git ls-files 'ui/*_windows.cpp' 'demo/*_windows.cpp')
+cmake/check-naming.sh "$dir" "${windows_only[@]}" >"$dir/naming.log" 2>&1 &
+naming=$!
+status=0
+tests/run-with-xvfb.sh --wm -- "$here/cmake/test-windows-programs.sh" --inside || status=$?
+naming_status=0
+wait "$naming" || naming_status=$?
+cat "$dir/naming.log"
+[ "$status" -eq 0 ] && [ "$naming_status" -eq 0 ]
