@@ -43,7 +43,9 @@ if [ "${1:-}" = --inside ]; then
   # the Linux build does, and the window shows.
   start=$SECONDS
   (cd "$unpacked" && cmake -E tar xf "$here/$dir/tileplayer-windows-x86_64.zip")
-  picture=tests/board/screenshots/covered_game_under_another.png
+  # A name the ANSI code page cannot hold, with a space, must reach the file.
+  picture="$unpacked/名前 mit Ümlaut.png"
+  cp tests/board/screenshots/covered_game_under_another.png "$picture"
   expected=$(build/bin/tileplayer --analyze "$picture" 2>&1) || true
   got=$(wine "$unpacked/tileplayer/tileplayer.exe" --analyze "$picture" 2>&1 | tr -d '\r') || true
   if [ "$got" != "$expected" ]; then

@@ -41,7 +41,8 @@ constexpr const char* Usage =
 int RunAnalyzer(int argc, char** argv) {
   // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
   // not survive the round trip. Taken before Qt may strip any of its options.
-  std::vector<std::string> files(argv + 2, argv + argc);
+  std::vector<std::string> files = tileplayer::ProgramArguments(argc, argv);
+  files.erase(files.begin());
   std::optional<tileplayer::TBoardCorner> at;
   if (!files.empty() && files.front() == "--at") {
     if (files.size() >= 2) at = tileplayer::ParseBoardCorner(files[1]);

@@ -4,9 +4,9 @@
 
 namespace tileplayer {
 
-// The name comes from the command line in the system's code page.
+// Names are UTF-8 here, as ProgramArguments gives them.
 std::string OpenPictureFile(const std::string& name, QFile& file) {
-  const QString path = QString::fromLocal8Bit(name);
+  const QString path = QString::fromUtf8(name);
   const QFileInfo info(path);
   if (!info.exists()) return "No such file or directory";
   if (info.isDir()) return "it is a directory";
