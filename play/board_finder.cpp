@@ -69,12 +69,19 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
 }
 
 TBoardLocation LocateBoardOnScreen(TScreenSource& screen, std::vector<std::uint32_t>& pixels) {
-  const int width = screen.Width();
-  const int height = screen.Height();
+  const TPoint origin = screen.Origin();
+  const int width = screen.Width() - origin.X;
+  const int height = screen.Height() - origin.Y;
   if (width < CaptureSize || height < CaptureSize) return {};
   pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  screen.CopyRect(TRect{0, 0, width, height}, pixels.data(), width);
-  return LocateBoard(TPixelView{pixels.data(), width, height, width});
+  screen.CopyRect(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height}, pixels.data(),
+                  width);
+  TBoardLocation location = LocateBoard(TPixelView{pixels.data(), width, height, width});
+  if (location.Status == TLocateStatus::Found) {
+    location.X += origin.X;
+    location.Y += origin.Y;
+  }
+  return location;
 }
 
 std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& host, TClock& clock,

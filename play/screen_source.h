@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board_types.h"
+#include "mouse.h"
 
 namespace tileplayer {
 
@@ -13,10 +14,15 @@ namespace tileplayer {
 class TScreenSource {
  public:
   virtual ~TScreenSource() = default;
-  // Returns the screen's width in pixels, asked afresh on every call.
+  // Returns the screen's right edge (exclusive) in pixels, asked afresh on
+  // every call: its width where it starts at 0.
   virtual int Width() const = 0;
-  // Returns the screen's height in pixels, asked afresh on every call.
+  // Returns the screen's bottom edge (exclusive) in pixels, asked afresh on
+  // every call: its height where it starts at 0.
   virtual int Height() const = 0;
+  // Returns the screen's top-left pixel, asked afresh: negative where monitors
+  // lie left of or above the main one, as on Windows.
+  virtual TPoint Origin() const { return {0, 0}; }
   // Reads the screen pixels of `Source` (right and bottom exclusive) into this
   // screen's own buffer, replacing the last capture; parts off the screen read
   // black. Throws TDesktopError when the screen cannot be read, and the last

@@ -39,6 +39,10 @@ int TGdiScreen::Height() const {
   return GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
+TPoint TGdiScreen::Origin() const {
+  return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
+
 void TGdiScreen::PrepareCapture(int width, int height) {
   FWidth = 0;
   FHeight = 0;

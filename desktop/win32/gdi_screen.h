@@ -21,6 +21,9 @@ class TGdiScreen final : public TScreenSource {
   int Width() const override;
   // The bottom edge of the virtual screen.
   int Height() const override;
+  // The virtual screen's top-left: negative where monitors lie left of or
+  // above the primary one.
+  TPoint Origin() const override;
   void Capture(const TRect& source) override;
   std::uint32_t CapturedPixel(int x, int y) const override;
   void CopyCaptured(std::uint32_t* destination, int stride) const override;

@@ -99,6 +99,25 @@ TEST_F(BoardFinderTest, AskedForTheBoardsCornerBeforeTheWindowComesBack) {
   EXPECT_EQ(FHost.LogLines, std::vector<std::string>{"board at 333 217"});
 }
 
+// Windows puts monitors left of or above the primary one at negative
+// coordinates; a board there is found, and named, where it is.
+TEST(BoardFinderOriginTest, FindsABoardOnAMonitorLeftOfOrAboveTheMainOne) {
+  const TPoint corners[] = {{-1000, 217}, {333, -600}, {-1280, -800}};
+  for (const TPoint corner : corners) {
+    SCOPED_TRACE(std::to_string(corner.X) + "," + std::to_string(corner.Y));
+    TEvents events;
+    TPaintedScreen screen(2560, 1600, events, {-1280, -800});
+    screen.PaintBoard(corner.X, corner.Y);
+    TFakeFindHost host(events);
+    TFakeClock clock(events);
+    TBoardFinder finder;
+    EXPECT_EQ(finder.Find(host, screen, clock),
+              (TBoardLocation{TLocateStatus::Found, corner.X, corner.Y}));
+    EXPECT_EQ(host.Origin, corner);
+    EXPECT_EQ(host.LogLines, std::vector<std::string>{BoardAtLine(corner.X, corner.Y)});
+  }
+}
+
 TEST_F(BoardFinderTest, CorrectsWhatTheWindowManagerMakesOfTheRequestOrSaysWhereItKeptIt) {
   struct TCase {
     TManner Manner;

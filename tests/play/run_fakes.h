@@ -93,9 +93,11 @@ class TFakeScreen final : public TScreenSource {
 // A whole screen of painted pixels, gray until boards are painted on it.
 class TPaintedScreen final : public TScreenSource {
  public:
-  TPaintedScreen(int width, int height, TEvents& events)
+  // A screen of `Width` x `Height` pixels whose top-left pixel is `Origin`.
+  TPaintedScreen(int width, int height, TEvents& events, TPoint origin = {0, 0})
       : FWidth(width),
         FHeight(height),
+        FOrigin(origin),
         FPixels(std::size_t(width) * height, 0xFF808080u),
         FEvents(events) {}
 
@@ -111,13 +113,14 @@ class TPaintedScreen final : public TScreenSource {
         const std::uint32_t color = ArgbFromColor(colors(column, row));
         for (int dy = -15; dy <= 15; ++dy)
           for (int dx = -15; dx <= 15; ++dx)
-            FPixels[std::size_t(y + CellCenter(row) + dy) * FWidth + x + CellCenter(column) + dx] =
-                color;
+            FPixels[std::size_t(y - FOrigin.Y + CellCenter(row) + dy) * FWidth + x - FOrigin.X +
+                    CellCenter(column) + dx] = color;
       }
   }
 
-  int Width() const override { return FWidth; }
-  int Height() const override { return FHeight; }
+  int Width() const override { return FOrigin.X + FWidth; }
+  int Height() const override { return FOrigin.Y + FHeight; }
+  TPoint Origin() const override { return FOrigin; }
   void Capture(const TRect& source) override {
     if (BeforeCapture) BeforeCapture(FCaptures);
     ++FCaptures;
@@ -126,7 +129,8 @@ class TPaintedScreen final : public TScreenSource {
     FCaptured = source;
   }
   std::uint32_t CapturedPixel(int x, int y) const override {
-    return FPixels[std::size_t(FCaptured.Top + y) * FWidth + FCaptured.Left + x];
+    return FPixels[std::size_t(FCaptured.Top - FOrigin.Y + y) * FWidth + FCaptured.Left -
+                   FOrigin.X + x];
   }
   void CopyCaptured(std::uint32_t* destination, int stride) const override {
     for (int y = 0; y < FCaptured.Bottom - FCaptured.Top; ++y)
@@ -137,6 +141,7 @@ class TPaintedScreen final : public TScreenSource {
  private:
   int FWidth;
   int FHeight;
+  TPoint FOrigin;
   std::vector<std::uint32_t> FPixels;
   TEvents& FEvents;
   TRect FCaptured;
