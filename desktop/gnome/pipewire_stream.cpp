@@ -266,7 +266,6 @@ void TPipeWireStream::Process() {
     FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
     FFrame.Made = now;
-    std::chrono::nanoseconds delay{-1};
     if (stamp >= 0) {
       const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
       // The first stamp tells which clock they run on: a frame is never
@@ -275,18 +274,9 @@ void TPipeWireStream::Process() {
         FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::seconds(1);
       if (*FImpl->MonotonicStamps) {
         FFrame.Made = stamped;
-        delay = now - stamped;
+        FDelays[FNextDelay++ % FDelays.size()] = now - stamped;
       }
     }
-    // The first frame made after an ask came at least this long after a change
-    // made before the ask. One long after it says rather that the screen was
-    // still, so the ask's share is bounded.
-    if (FUnanswered && FFrame.Made >= *FUnanswered) {
-      delay = std::max(
-          delay, std::min<std::chrono::nanoseconds>(now - *FUnanswered, MaxFreshPatience / 2));
-      FUnanswered.reset();
-    }
-    if (delay.count() >= 0) FDelays[FNextDelay++ % FDelays.size()] = delay;
   }
   FChanged.notify_all();
 }
@@ -303,8 +293,6 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
                                  const std::function<void(const TStreamFrame&)>& read) {
   const std::chrono::milliseconds patience = FreshPatience();
   std::unique_lock lock(FMutex);
-  const bool fresh = FHeld != nullptr && FFrame.Made >= notBefore;
-  if (!fresh && !FUnanswered) FUnanswered = notBefore;
   FChanged.wait_for(lock, patience, [this, notBefore] {
     return !FFailure.empty() || (FHeld != nullptr && FFrame.Made >= notBefore);
   });

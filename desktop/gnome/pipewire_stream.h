@@ -58,9 +58,7 @@ class TPipeWireStream {
   // and it reaches this program some time later (a few ms with a GPU, up to
   // hundreds of ms where Mutter renders in software on a busy machine); twice
   // the slowest of the last frames, and MinFreshPatience at least, so that when
-  // none comes in that time the screen has not changed since the newest. A
-  // frame's delay counts from the compositor's stamp, or from the ask it
-  // answered where that is longer, since the stamp leaves out the painting.
+  // none comes in that time the screen has not changed since the newest.
   std::chrono::milliseconds FreshPatience() const;
 
   // Returns the size of the stream's frames.
@@ -91,12 +89,9 @@ class TPipeWireStream {
   TStreamFrame FFrame;
   std::optional<TPoint> FPointer;
   std::string FFailure;
-  // How long each of the last frames took from being made, or asked for, to
-  // coming here.
+  // How long each of the last frames took from being made to coming here.
   std::array<std::chrono::nanoseconds, 16> FDelays{};
   std::size_t FNextDelay = 0;
-  // The oldest ask that no frame has answered yet, even if its wait is over.
-  std::optional<TClock::time_point> FUnanswered;
 };
 
 // The least time ReadNewest waits for a fresh frame. Mutter painting in
