@@ -23,9 +23,9 @@ struct TTranscript {
 };
 
 std::string ClickLine(TTile tile, std::uint64_t time) {
-  return "click " + std::to_string(19 + 39 * (tile.Column - 1)) + " " +
-         std::to_string(19 + 39 * (tile.Row - 1)) + " " + std::to_string(tile.Column) + " " +
-         std::to_string(tile.Row) + " " + std::to_string(time);
+  return "click " + std::to_string(tileplayer::CellCenter(tile.Column)) + " " +
+         std::to_string(tileplayer::CellCenter(tile.Row)) + " " + std::to_string(tile.Column) +
+         " " + std::to_string(tile.Row) + " " + std::to_string(time);
 }
 
 void AddPass(TTranscript& t, const TTileRect& move) {
@@ -45,7 +45,7 @@ TTranscript MovesPlayed(const std::vector<TTileRect>& moves) {
         {m.Left, m.Top}, {m.Right, m.Top}, {m.Left, m.Bottom}, {m.Right, m.Bottom}};
     for (int i = 0; i < 4; ++i) {
       t.Game.push_back(ClickLine(corners[i], time));
-      time += i < 3 ? ClickGapMs : MoveGapMs;
+      time += i < 3 ? tileplayer::ClickGapMs : tileplayer::MoveWaitMs;
     }
     t.Game.push_back("move ok " + RectText(m));
   }
@@ -206,7 +206,7 @@ TPlayRecord StoppedAfterTwo(TTranscript t) {
 
 TTranscript TwoMovesThenStop() {
   TTranscript t = MovesPlayed({{2, 3, 5, 6}, {1, 1, 10, 10}});
-  t.Player.push_back(PointerMovedLine);
+  t.Player.push_back(tileplayer::PointerMovedText);
   return t;
 }
 
@@ -230,7 +230,7 @@ TEST(StopByPointerCheck, CatchesAStopThatCameLateOrNever) {
   late.Player.pop_back();
   for (int row = 0; row < GridSize; ++row)
     late.Player.push_back(" 67 33 17 150 67 33 17 150 67 33");
-  late.Player.push_back(PointerMovedLine);
+  late.Player.push_back(tileplayer::PointerMovedText);
   EXPECT_TRUE(Mentions(CheckStopByPointer(StoppedAfterTwo(late), 2), "the player wrote 33 lines"));
 
   TPlayRecord never = Read(TwoMovesThenStop());
