@@ -74,7 +74,6 @@ class TDemoDesktop {
   virtual TPoint ScreenSize() = 0;
   // Clicks the left button at `where`.
   virtual void ClickAt(TPoint where) = 0;
-  // Moves the pointer to `where` without a click.
   virtual void MoveTo(TPoint where) = 0;
   // Writes the whole screen to `file` as a PNG.
   virtual void SaveScreenshot(const std::filesystem::path& file) = 0;
