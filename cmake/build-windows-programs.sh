@@ -16,7 +16,7 @@ if [ ! -f "$qt/.complete" ]; then
 fi
 for tool in x86_64-w64-mingw32-g++-posix; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: the Windows programs need $tool; cmake/ensure-debian-packages.sh installs it" >&2
+    echo "tileplayer: the Windows programs need $tool; cmake/ensure-debian-packages.sh windows installs it" >&2
     exit 1
   fi
 done

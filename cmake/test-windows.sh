@@ -52,7 +52,7 @@ fi
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver wineboot Xvfb xsetroot; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: the Windows tests need $tool; cmake/ensure-debian-packages.sh installs it" >&2
+    echo "tileplayer: the Windows tests need $tool; cmake/ensure-debian-packages.sh windows installs it" >&2
     exit 1
   fi
 done
