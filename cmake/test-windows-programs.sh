@@ -76,7 +76,7 @@ fi
 
 cmake/build-windows-programs.sh "$dir"
 # The naming rule on the files only this build compiles, beside the tests.
-mapfile -t windows_only < <(git ls-files 'ui/*_windows.cpp' 'demo/*_windows.cpp')
+windows_only=(ui/*_windows.cpp demo/*_windows.cpp)
 cmake/check-naming.sh "$dir" "${windows_only[@]}" >"$dir/naming.log" 2>&1 &
 naming=$!
 status=0
