@@ -15,9 +15,7 @@ trap 'rm -rf "$dir"' EXIT
 
 # The tree as an archive holds it: no .git, no build folders.
 copy=$dir/tileplayer-export
-mkdir "$copy"
-tar -C "$source" --exclude=./.git --exclude='./build*' --exclude=./demo-output -cf - . |
-  tar -C "$copy" -xf -
+"$source/cmake/export-tree.sh" "$copy"
 # A build inside the copy, with generated sources in its compile database.
 mkdir -p "$copy/build/ui/tileplayer_ui_autogen" "$copy/build/desktop/wlroots/glue"
 touch "$copy/build/ui/tileplayer_ui_autogen/mocs_compilation.cpp" \
