@@ -27,9 +27,13 @@ if [ "${1:-}" = --inside ]; then
   mkdir -p "$downloads/partial"
   mount --bind "$downloads" "$root/var/cache/apt/archives"
 
+  # Without what the dependencies only recommend: the package's own
+  # dependencies must be enough. The root is thrown away after the test, so
+  # dpkg need not sync each file it writes.
   start=$SECONDS
   cp "$deb" "$root/tmp/"
-  in_root apt-get install -y -q "/tmp/$(basename "$deb")" >"$build/package-test/install.log" 2>&1 || {
+  in_root apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
+    "/tmp/$(basename "$deb")" >"$build/package-test/install.log" 2>&1 || {
     tail -20 "$build/package-test/install.log" >&2
     echo "tileplayer: apt-get could not install the package into a clean root" >&2
     exit 1
