@@ -3,10 +3,11 @@
 # clean Debian 12 root (cmake/debian-root.sh), a command run there as root with
 # every install it makes.
 #   cmake/time-first-run.sh [COMMAND...]    (default: ./run --demo)
+# The root is made in $TMPDIR, else /var/tmp.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 [ $# -gt 0 ] || set -- ./run --demo
-root=$(mktemp -d /var/tmp/tileplayer-first-run.XXXXXX)
+root=$(mktemp -d -p "${TMPDIR:-/var/tmp}" tileplayer-first-run.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 cmake/debian-root.sh "$root"
 cmake/export-tree.sh "$root/root/tileplayer"
@@ -17,7 +18,8 @@ start=$SECONDS
 set +e
 cmake/debian-root.sh --mounted "$root" chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c 'cd /root/tileplayer && { "$@"; status=$?; times | tail -n 1 | sed "s/^/processor time (user, system): /"; exit $status; }' \
+  bash -c 'cd /root/tileplayer && "$@"; status=$?; times >/tmp/times
+    echo "processor time (user, system): $(sed -n 2p /tmp/times)"; exit $status' \
   bash "$@" 2>&1 | while IFS= read -r line; do
   printf '[%4d s] %s\n' $((SECONDS - start)) "$line"
 done
