@@ -79,9 +79,9 @@ if [ "${1:-}" = --inside ]; then
   exit "$status"
 fi
 
-for tool in cpack lintian desktop-file-validate appstreamcli dpkg-deb debootstrap; do
+for tool in cpack dpkg-shlibdeps file lintian desktop-file-validate appstreamcli dpkg-deb debootstrap; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: the package's test needs $tool; cmake/ensure-debian-packages.sh test installs it" >&2
+    echo "tileplayer: the package's test needs $tool; cmake/ensure-debian-packages.sh package installs it" >&2
     exit 1
   fi
 done
