@@ -29,11 +29,15 @@ if [ "${1:-}" = --inside ]; then
 
   # Without what the dependencies only recommend: the package's own
   # dependencies must be enough. The root is thrown away after the test, so
-  # dpkg need not sync each file it writes.
+  # dpkg need not sync each file it writes. Tests of other trees share the
+  # downloads, one at a time.
   start=$SECONDS
   cp "$deb" "$root/tmp/"
-  in_root apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
-    "/tmp/$(basename "$deb")" >"$build/package-test/install.log" 2>&1 || {
+  {
+    flock 8
+    in_root apt-get install -y -q --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
+      "/tmp/$(basename "$deb")"
+  } 8>"$downloads/.lock" >"$build/package-test/install.log" 2>&1 || {
     tail -20 "$build/package-test/install.log" >&2
     echo "tileplayer: apt-get could not install the package into a clean root" >&2
     exit 1
