@@ -30,5 +30,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "tileplayer: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's chatter (debconf's notes among it) is shown only when it fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+  >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "tileplayer: apt-get could not install ${missing[*]}" >&2
+  exit 1
+fi
