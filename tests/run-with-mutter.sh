@@ -6,8 +6,11 @@
 # own carries mutter's screen cast and remote desktop interfaces, and PipeWire
 # with WirePlumber carries the frames. The command gets that bus
 # (DBUS_SESSION_BUS_ADDRESS), mutter's WAYLAND_DISPLAY and XDG_RUNTIME_DIR, and
-# no DISPLAY. --without leaves a piece out, for the tests of its absence:
-# pipewire (and WirePlumber with it), or mutter (the bus alone then).
+# no DISPLAY; and for tests that end a piece mid-play, the pieces' pids in
+# TILEPLAYER_DBUS_PID, TILEPLAYER_PIPEWIRE_PID, TILEPLAYER_WIREPLUMBER_PID and
+# TILEPLAYER_MUTTER_PID (each unset where left out). --without leaves a piece
+# out, for the tests of its absence: pipewire (and WirePlumber with it), or
+# mutter (the bus alone then).
 # As root, everything runs as the unprivileged user nobody in a private 0700
 # runtime directory, as a desktop session would; the logs are shown only when
 # the command fails or a piece dies.
@@ -37,12 +40,23 @@ bus="unix:path=$runtime/bus"
 display=tileplayer-mutter
 
 pids=()
+piece_pids=()
+# Whether `pid` runs, not counting a piece that has ended and awaits its wait.
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state:0:1}" != Z ]
+}
 cleanup() {
   # The last started goes first, so that none of them sees its peers vanish.
-  local i
+  # mutter 43 told to end while a client still holds a screen cast spins
+  # instead of ending: what does not end within 5 s is killed.
+  local i pid
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null || true
-    wait "${pids[$i]}" 2>/dev/null || true
+    pid=${pids[$i]}
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do running "$pid" || break; sleep 0.05; done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   rm -rf "$runtime"
 }
@@ -64,6 +78,7 @@ start() {
   env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
     "${as_user[@]}" "$@" >"$runtime/$name.log" 2>&1 &
   pids+=($!)
+  piece_pids+=("TILEPLAYER_${name^^}_PID=$!")
 }
 as_session() {
   env -i PATH="$PATH" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" "${as_user[@]}" "$@"
@@ -120,7 +135,7 @@ fi
 
 set +e
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
-  WAYLAND_DISPLAY="$display" XDG_SESSION_TYPE=wayland "${run_as[@]}" "$@"
+  WAYLAND_DISPLAY="$display" XDG_SESSION_TYPE=wayland "${piece_pids[@]}" "${run_as[@]}" "$@"
 status=$?
 set -e
 for pid in "${pids[@]}"; do

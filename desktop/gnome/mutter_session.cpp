@@ -30,6 +30,8 @@ const QString StreamInterface = QStringLiteral("org.gnome.Mutter.ScreenCast.Stre
 // Mutter's screen cast records the pointer's place beside the pixels.
 constexpr unsigned CursorModeMetadata = 2;
 constexpr int CallTimeoutMs = 5000;
+// The vertical scroll axis of Mutter's discrete axis input.
+constexpr unsigned VerticalAxis = 0;
 
 std::string BusAddressText() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -204,6 +206,17 @@ void TMutterSession::PressButton(std::int32_t button, bool pressed) {
   FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
               QStringLiteral("NotifyPointerButton"), {button, pressed},
               pressed ? "to press the pointer's button" : "to release the pointer's button");
+}
+
+void TMutterSession::PressKey(std::uint32_t keysym, bool pressed) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyKeyboardKeysym"), {keysym, pressed},
+              pressed ? "to press a key" : "to release a key");
+}
+
+void TMutterSession::Scroll(int steps) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyPointerAxisDiscrete"), {VerticalAxis, steps}, "to scroll");
 }
 
 std::string MutterProblem() {
