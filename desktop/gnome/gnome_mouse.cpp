@@ -25,6 +25,9 @@ void TGnomeMouse::ClickAt(int x, int y) {
   // metadata's echo shows that the press will land where the motion went, and
   // keeps a late echo from reading as the user's own move.
   FDesktop->Stream.WaitForPointer({x, y}, PointerEchoWait);
+  // Without the stream the run could not tell the user's hand from its own:
+  // no press follows a lost link.
+  FDesktop->Stream.EnsureLinked();
   FDesktop->Session.PressButton(LeftButtonCode, true);
   FDesktop->Session.PressButton(LeftButtonCode, false);
   FMarked = TPoint{x, y};
@@ -33,6 +36,8 @@ void TGnomeMouse::ClickAt(int x, int y) {
 void TGnomeMouse::Mark() { FMarked = FDesktop->Stream.Pointer(); }
 
 bool TGnomeMouse::UserInputSinceMark() {
+  // A stream that sends nothing any more keeps the last place it sent.
+  FDesktop->Stream.EnsureLinked();
   const std::optional<TPoint> now = FDesktop->Stream.Pointer();
   if (!now) return false;
   if (!FMarked) {

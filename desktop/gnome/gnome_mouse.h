@@ -23,10 +23,14 @@ class TGnomeMouse final : public TMouse {
 
   // Moves, waits until the cursor metadata shows the pointer there (at most
   // PointerEchoWait), then presses and releases BTN_LEFT, each request awaited.
+  // Throws TDesktopLostError, pressing nothing, when the stream that shows the
+  // pointer has gone (see TPipeWireStream::EnsureLinked).
   void ClickAt(int x, int y) override;
   void Mark() override;
   // Returns whether the cursor metadata puts the pointer elsewhere than at the
-  // last Mark or click; false while Mutter has sent no pointer place.
+  // last Mark or click; false while Mutter has sent no pointer place. Throws
+  // TDesktopLostError when the stream has gone, rather than answer from the
+  // last place it sent.
   bool UserInputSinceMark() override;
 
  private:

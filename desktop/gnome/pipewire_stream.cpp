@@ -120,6 +120,9 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
     FImpl->StreamEvents.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
       static_cast<TPipeWireStream*>(data)->ParamChanged(id, param);
     };
+    FImpl->StreamEvents.remove_buffer = [](void* data, pw_buffer* buffer) {
+      static_cast<TPipeWireStream*>(data)->BufferRemoved(buffer);
+    };
     FImpl->StreamEvents.process = [](void* data) {
       static_cast<TPipeWireStream*>(data)->Process();
     };
@@ -188,12 +191,23 @@ void TPipeWireStream::Connect(std::uint32_t nodeId) {
 }
 
 void TPipeWireStream::StateChanged(int state, const char* error) {
-  if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
   std::lock_guard lock(FMutex);
-  FFailure = std::string("the screen cast's PipeWire stream ") +
-             (state == PW_STREAM_STATE_ERROR
-                  ? std::string("failed: ") + (error != nullptr ? error : "no reason given")
-                  : "was closed; has Mutter or PipeWire ended?");
+  FStreaming = state == PW_STREAM_STATE_STREAMING;
+  if (state == PW_STREAM_STATE_ERROR)
+    FFailure = std::string("the screen cast's PipeWire stream failed: ") +
+               (error != nullptr ? error : "no reason given");
+  else if (state == PW_STREAM_STATE_UNCONNECTED)
+    FFailure = "the screen cast's PipeWire stream was closed; has Mutter or PipeWire ended?";
+  FChanged.notify_all();
+}
+
+void TPipeWireStream::BufferRemoved(pw_buffer* buffer) {
+  // PipeWire unmaps the buffer's memory once this returns: a reader holds
+  // FMutex while it copies, so the copy ends first, and none starts after.
+  std::lock_guard lock(FMutex);
+  if (buffer != FHeld) return;
+  FHeld = nullptr;
+  FFrame.Data = nullptr;
   FChanged.notify_all();
 }
 
@@ -293,12 +307,28 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
                                  const std::function<void(const TStreamFrame&)>& read) {
   const std::chrono::milliseconds patience = FreshPatience();
   std::unique_lock lock(FMutex);
+  EnsureLinked(lock);
   FChanged.wait_for(lock, patience, [this, notBefore] {
-    return !FFailure.empty() || (FHeld != nullptr && FFrame.Made >= notBefore);
+    return !FFailure.empty() || !Readable() || FFrame.Made >= notBefore;
   });
-  if (!FFailure.empty()) throw TDesktopError(FFailure);
-  if (FHeld == nullptr) throw TDesktopError("Mutter's screen cast has sent no frame yet");
+  // A link lost meanwhile brings, if any, a frame made after the ask.
+  EnsureLinked(lock);
   read(FFrame);
+}
+
+void TPipeWireStream::EnsureLinked() {
+  std::unique_lock lock(FMutex);
+  EnsureLinked(lock);
+}
+
+void TPipeWireStream::EnsureLinked(std::unique_lock<std::mutex>& lock) {
+  FChanged.wait_for(lock, RelinkPatience, [this] { return !FFailure.empty() || Readable(); });
+  if (!FFailure.empty()) throw TDesktopLostError(FFailure);
+  if (Readable()) return;
+  throw TDesktopLostError(
+      "the screen cast's PipeWire stream lost its link to Mutter and got none back within " +
+      std::to_string(RelinkPatience.count() / 1000) +
+      " s; is WirePlumber (or another PipeWire session manager) still running?");
 }
 
 std::pair<int, int> TPipeWireStream::Size() const {
@@ -313,7 +343,10 @@ std::optional<TPoint> TPipeWireStream::Pointer() const {
 
 bool TPipeWireStream::WaitForPointer(TPoint point, std::chrono::milliseconds patience) {
   std::unique_lock lock(FMutex);
-  return FChanged.wait_for(lock, patience, [this, point] { return FPointer == point; });
+  FChanged.wait_for(lock, patience, [this, point] {
+    return FPointer == point || !FFailure.empty() || !Readable();
+  });
+  return FPointer == point && FFailure.empty() && Readable();
 }
 
 }  // namespace tileplayer

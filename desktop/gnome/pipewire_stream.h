@@ -50,9 +50,16 @@ class TPipeWireStream {
   // Calls `Read` with the newest frame once the compositor has made one at or
   // after `NotBefore`, or, when none comes within FreshPatience, with the
   // newest there is. The frame stays valid and unreplaced during `Read`.
-  // Throws TDesktopError when the stream has failed.
+  // Throws TDesktopLostError when the stream has failed, or has lost its link
+  // and got none back within RelinkPatience (see EnsureLinked).
   void ReadNewest(TClock::time_point notBefore,
                   const std::function<void(const TStreamFrame&)>& read);
+  // Returns once the stream is linked to the compositor and holds a frame.
+  // A stream whose link the session manager took away (WirePlumber ending)
+  // has its buffers taken back, and may be linked anew by the next session
+  // manager: it is given RelinkPatience for that. Throws TDesktopLostError
+  // when the stream has failed or was not linked again in that time.
+  void EnsureLinked();
   // Returns how long ReadNewest waits for a frame made after it was asked: the
   // compositor makes a frame within a refresh of any change on the monitor,
   // and it reaches this program some time later (a few ms with a GPU, up to
@@ -67,7 +74,8 @@ class TPipeWireStream {
   // cursor metadata, or nothing before the compositor has sent any.
   std::optional<TPoint> Pointer() const;
   // Waits at most `Patience` until the cursor metadata puts the pointer at
-  // `Point`; returns whether it did.
+  // `Point`; returns whether it did, false at once when the stream fails or
+  // loses its link.
   bool WaitForPointer(TPoint point, std::chrono::milliseconds patience);
 
  private:
@@ -78,6 +86,12 @@ class TPipeWireStream {
   void Process();
   void ParamChanged(std::uint32_t id, const void* param);
   void StateChanged(int state, const char* error);
+  // Called on PipeWire's thread before PipeWire takes `Buffer` back.
+  void BufferRemoved(pw_buffer* buffer);
+  // Waits, with `Lock` held on FMutex, as EnsureLinked does.
+  void EnsureLinked(std::unique_lock<std::mutex>& lock);
+  // Returns whether a frame can be read now; FMutex held.
+  bool Readable() const { return FHeld != nullptr && FStreaming; }
   // Ends PipeWire's thread, then frees what PipeWire lent, in that order.
   void Teardown();
 
@@ -88,7 +102,10 @@ class TPipeWireStream {
   pw_buffer* FHeld = nullptr;
   TStreamFrame FFrame;
   std::optional<TPoint> FPointer;
+  // Why the stream failed for good; empty while it has not.
   std::string FFailure;
+  // Whether PipeWire runs the stream's link, so that frames can come.
+  bool FStreaming = false;
   // How long each of the last frames took from being made to coming here.
   std::array<std::chrono::nanoseconds, 16> FDelays{};
   std::size_t FNextDelay = 0;
@@ -100,5 +117,9 @@ class TPipeWireStream {
 inline constexpr std::chrono::milliseconds MinFreshPatience{250};
 // The most time ReadNewest waits for a fresh frame.
 inline constexpr std::chrono::milliseconds MaxFreshPatience{1000};
+// How long a stream whose link was taken away is given to be linked again and
+// bring a frame: a session manager restarted by the user's service manager
+// links it anew within a second or two.
+inline constexpr std::chrono::milliseconds RelinkPatience{3000};
 
 }  // namespace tileplayer
