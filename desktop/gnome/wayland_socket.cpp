@@ -1,5 +1,6 @@
 #include "wayland_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 namespace tileplayer {
 
 namespace {
+
+// How long a connection the compositor's socket took is watched for its hang-up.
+constexpr int HangUpPatienceMs = 200;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -33,10 +37,17 @@ bool WaylandCompositorAnswers() {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return true;
   // A killed compositor leaves its socket behind, refusing.
-  const bool connected =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  // A compositor being killed closes its clients' connections one by one,
+  // then its socket: a client that saw its own close may still get into the
+  // socket's queue, which the kernel then hangs up. A live compositor sends
+  // nothing before the client speaks.
+  if (answers) {
+    pollfd hangUp{fd, POLLRDHUP, 0};
+    answers = poll(&hangUp, 1, HangUpPatienceMs) == 0;
+  }
   close(fd);
-  return connected;
+  return answers;
 }
 
 }  // namespace tileplayer
