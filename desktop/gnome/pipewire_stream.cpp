@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "desktop_error.h"
 
@@ -219,6 +221,12 @@ void TPipeWireStream::ParamChanged(std::uint32_t id, const void* param) {
   {
     std::lock_guard lock(FMutex);
     FImpl->Format = format;
+    // Mutter sends a change that comes sooner after its last frame once this
+    // has passed.
+    FFrameInterval = std::chrono::milliseconds(0);
+    if (format.max_framerate.num > 0)
+      FFrameInterval = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(
+          static_cast<double>(format.max_framerate.denom) / format.max_framerate.num));
   }
   std::uint8_t room[1024];
   spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
@@ -242,15 +250,18 @@ void TPipeWireStream::ParamChanged(std::uint32_t id, const void* param) {
 void TPipeWireStream::Process() {
   // Only the newest frame with pixels is kept; every other goes straight back.
   pw_buffer* newest = nullptr;
-  std::optional<TPoint> pointer;
-  // Nanoseconds on the compositor's clock; negative when the frame has none.
-  std::int64_t stamp = -1;
+  // Nanoseconds on the compositor's clock; negative where a buffer has none.
+  std::int64_t newestStamp = -1;
+  std::vector<std::pair<TPoint, std::int64_t>> places;
   while (pw_buffer* buffer = pw_stream_dequeue_buffer(FImpl->Stream)) {
     spa_buffer* spa = buffer->buffer;
+    const auto* header = static_cast<const spa_meta_header*>(
+        spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header)));
+    const std::int64_t stamp = header != nullptr ? header->pts : -1;
     if (const auto* cursor = static_cast<const spa_meta_cursor*>(
             spa_buffer_find_meta_data(spa, SPA_META_Cursor, sizeof(spa_meta_cursor)));
         cursor != nullptr && spa_meta_cursor_is_valid(cursor))
-      pointer = TPoint{cursor->position.x, cursor->position.y};
+      places.emplace_back(TPoint{cursor->position.x, cursor->position.y}, stamp);
     const bool pixels = spa->n_datas > 0 && spa->datas[0].data != nullptr &&
                         spa->datas[0].chunk->size > 0 &&
                         (spa->datas[0].chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) == 0;
@@ -260,15 +271,15 @@ void TPipeWireStream::Process() {
     }
     if (newest != nullptr) pw_stream_queue_buffer(FImpl->Stream, newest);
     newest = buffer;
-    if (const auto* header = static_cast<const spa_meta_header*>(
-            spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header))))
-      stamp = header->pts;
-    else
-      stamp = -1;
+    newestStamp = stamp;
   }
   const TClock::time_point now = TClock::now();
   std::lock_guard lock(FMutex);
-  if (pointer) FPointer = pointer;
+  for (const auto& [place, stamp] : places) {
+    FPointer = place;
+    FPointerMade = StampTime(stamp, now);
+    FPlaces[FPlaceCount++ % FPlaces.size()] = place;
+  }
   if (newest != nullptr) {
     if (FHeld != nullptr) pw_stream_queue_buffer(FImpl->Stream, FHeld);
     FHeld = newest;
@@ -279,20 +290,25 @@ void TPipeWireStream::Process() {
     FFrame.Stride = data.chunk->stride;
     FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
-    FFrame.Made = now;
-    if (stamp >= 0) {
-      const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
-      // The first stamp tells which clock they run on: a frame is never
-      // stamped after it came, nor seconds before.
-      if (!FImpl->MonotonicStamps)
-        FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::seconds(1);
-      if (*FImpl->MonotonicStamps) {
-        FFrame.Made = stamped;
-        FDelays[FNextDelay++ % FDelays.size()] = now - stamped;
-      }
-    }
+    const std::optional<TClock::time_point> made = StampTime(newestStamp, now);
+    FFrame.Made = made.value_or(now);
+    if (made) FDelays[FNextDelay++ % FDelays.size()] = now - *made;
   }
   FChanged.notify_all();
+}
+
+std::optional<TPipeWireStream::TClock::time_point> TPipeWireStream::StampTime(
+    std::int64_t stamp, TClock::time_point now) {
+  if (stamp < 0) return std::nullopt;
+  const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
+  // The first stamp tells which clock they run on: a buffer is never stamped
+  // after it came, and this clock's stamps are near now, where another
+  // clock's are years or an uptime away. A busy machine may take a second or
+  // more to deliver one.
+  if (!FImpl->MonotonicStamps)
+    FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::minutes(1);
+  if (!*FImpl->MonotonicStamps) return std::nullopt;
+  return stamped;
 }
 
 std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
@@ -300,7 +316,8 @@ std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
   std::chrono::nanoseconds slowest{0};
   for (std::chrono::nanoseconds delay : FDelays) slowest = std::max(slowest, delay);
   return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * slowest), MinFreshPatience,
-                    MaxFreshPatience);
+                    MaxFreshPatience) +
+         FFrameInterval;
 }
 
 void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
@@ -347,6 +364,34 @@ bool TPipeWireStream::WaitForPointer(TPoint point, std::chrono::milliseconds pat
     return FPointer == point || !FFailure.empty() || !Readable();
   });
   return FPointer == point && FFailure.empty() && Readable();
+}
+
+std::uint64_t TPipeWireStream::PointerPlaces() const {
+  std::lock_guard lock(FMutex);
+  return FPlaceCount;
+}
+
+TPointerEcho TPipeWireStream::WaitForEcho(TPoint point, std::uint64_t since,
+                                          TClock::time_point settled,
+                                          std::chrono::milliseconds patience) {
+  std::unique_lock lock(FMutex);
+  const auto moved = [&] {
+    if (FPointer == point || !FPointer) return false;
+    // Metadata made once the motion must have been applied is the pointer's
+    // place now; so is any after the pointer was seen at `Point`.
+    if (FPointerMade && *FPointerMade >= settled) return true;
+    const std::uint64_t first =
+        std::max(since, FPlaceCount - std::min<std::uint64_t>(FPlaceCount, FPlaces.size()));
+    for (std::uint64_t i = first; i < FPlaceCount; ++i)
+      if (FPlaces[i % FPlaces.size()] == point) return true;
+    return false;
+  };
+  FChanged.wait_for(lock, patience, [&] {
+    return FPointer == point || moved() || !FFailure.empty() || !Readable();
+  });
+  if (!FFailure.empty() || !Readable()) return TPointerEcho::Silent;
+  if (FPointer == point) return TPointerEcho::Shown;
+  return moved() ? TPointerEcho::Elsewhere : TPointerEcho::Silent;
 }
 
 }  // namespace tileplayer

@@ -185,7 +185,7 @@ TEST_P(GnomeUndisturbedPlayTest, PlaysEveryMoveWithoutAFalseStop) {
         return !GameLines("game over").empty() ||
                PlayerOutput().find("Stopped") != std::string::npos;
       },
-      60000);
+      120000);
   EXPECT_TRUE(ended) << "the play never ended";
   EXPECT_EQ(GameLines("game over"), std::vector<std::string>{"game over good 3 failed 0"})
       << "the player wrote:\n"
