@@ -101,15 +101,24 @@ class GnomePlayTest : public ::testing::Test {
     })) << "mutter never showed the game's board";
   }
 
-  // Presses Go with the space bar: Go has the focus in the player's window.
-  void PressGo() {
-    // Mutter makes the session's keyboard on its first key, and the window
-    // takes a new keyboard in on its next round trip: a key before then is lost.
-    FUser->Session.PressKey(ShiftKeysym, true);
-    FUser->Session.PressKey(ShiftKeysym, false);
-    WaitFor([] { return false; }, 300);
-    FUser->Session.PressKey(SpaceKeysym, true);
-    FUser->Session.PressKey(SpaceKeysym, false);
+  // Presses Go with the space bar: Go has the focus in the player's window,
+  // which then goes away. Where `Confirm`, a key lost on a busy machine, seen
+  // by a screen that stays as it was, is pressed again: a press that did reach
+  // Go would only start a second run after the first.
+  void PressGo(bool confirm = true) {
+    const std::vector<std::uint32_t> shown = confirm ? Whole() : std::vector<std::uint32_t>{};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // Mutter makes the session's keyboard on its first key, and the window
+      // takes a new keyboard in on its next round trip: a key before then is
+      // lost.
+      FUser->Session.PressKey(ShiftKeysym, true);
+      FUser->Session.PressKey(ShiftKeysym, false);
+      WaitFor([] { return false; }, 300);
+      FUser->Session.PressKey(SpaceKeysym, true);
+      FUser->Session.PressKey(SpaceKeysym, false);
+      if (!confirm || WaitFor([&] { return Whole() != shown; }, 3000)) return;
+    }
+    ADD_FAILURE() << "Go never took the space bar";
   }
 
   // Returns the whole monitor as it shows now.
@@ -225,10 +234,11 @@ TEST_P(GnomeLostPieceTest, ThePlayerEndsWithOneLineOfItsOwnAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(StartPlayer());
   if (c.ClicksBefore == 0) {
     EndPiece(c.PidVariable, c.Signal);
-    // Long enough for PipeWire to take the stream's link away.
+    // Long enough for PipeWire to take the stream's link away, the test's
+    // own included: the screen cannot confirm the press.
     WaitFor([] { return false; }, 1000);
   }
-  PressGo();
+  PressGo(c.ClicksBefore > 0);
   if (c.ClicksBefore > 0) {
     ASSERT_TRUE(WaitForGameClicks(c.ClicksBefore)) << PlayerOutput();
     EndPiece(c.PidVariable, c.Signal);
