@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command against a private headless GNOME compositor (mutter), so that
 # no test depends on the caller's session.
-#   run-with-mutter.sh [--size WxH] [--without pipewire|mutter] -- command [args...]
-# One virtual monitor of WxH (default 1280x800) at (0, 0). A session bus of its
+#   run-with-mutter.sh [--size WxH[@HZ]] [--without pipewire|mutter] -- command [args...]
+# One virtual monitor of WxH (default 1280x800) at (0, 0), refreshing HZ
+# times a second where given, else at mutter's own rate. A session bus of its
 # own carries mutter's screen cast and remote desktop interfaces, and PipeWire
 # with WirePlumber carries the frames. The command gets that bus
 # (DBUS_SESSION_BUS_ADDRESS), mutter's WAYLAND_DISPLAY and XDG_RUNTIME_DIR, and
