@@ -119,8 +119,8 @@ struct TMutterSession::TImpl {
     throw TDesktopError("Mutter refused " + what + ": " + reply.errorMessage().toStdString());
   }
 
-  // Throws TDesktopLostError when `Error`, the answer to a call on the started
-  // session for `What`, shows the session gone: the bus closed, Mutter gone
+  // Throws TDesktopLostError when `error`, the answer to a call on the started
+  // session for `what`, shows the session gone: the bus closed, Mutter gone
   // from it or silent (a Mutter told to end with a session open stops
   // answering and never ends), or the session's object removed when Mutter
   // closed it.

@@ -378,7 +378,7 @@ TPointerEcho TPipeWireStream::WaitForEcho(TPoint point, std::uint64_t since,
   const auto moved = [&] {
     if (FPointer == point || !FPointer) return false;
     // Metadata made once the motion must have been applied is the pointer's
-    // place now; so is any after the pointer was seen at `Point`.
+    // place now; so is any after the pointer was seen at `point`.
     if (FPointerMade && *FPointerMade >= settled) return true;
     const std::uint64_t first =
         std::max(since, FPlaceCount - std::min<std::uint64_t>(FPlaceCount, FPlaces.size()));

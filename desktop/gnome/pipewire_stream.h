@@ -91,11 +91,11 @@ class TPipeWireStream {
   bool WaitForPointer(TPoint point, std::chrono::milliseconds patience);
   // Returns how many places the cursor metadata has given so far.
   std::uint64_t PointerPlaces() const;
-  // Waits at most `Patience` for the outcome of a motion to `Point`, sent when
-  // PointerPlaces() was `Since` and applied by the compositor at `Settled` at
+  // Waits at most `patience` for the outcome of a motion to `point`, sent when
+  // PointerPlaces() was `since` and applied by the compositor at `settled` at
   // the latest. Metadata lags a motion by the compositor's frame interval and
-  // delivery, so a place other than `Point` tells of another hand only where
-  // it was made after `Settled`, or after `Point` was shown. Returns Silent at
+  // delivery, so a place other than `point` tells of another hand only where
+  // it was made after `settled`, or after `point` was shown. Returns Silent at
   // once when the stream fails or loses its link.
   TPointerEcho WaitForEcho(TPoint point, std::uint64_t since, TClock::time_point settled,
                            std::chrono::milliseconds patience);
@@ -108,14 +108,14 @@ class TPipeWireStream {
   void Process();
   void ParamChanged(std::uint32_t id, const void* param);
   void StateChanged(int state, const char* error);
-  // Called on PipeWire's thread before PipeWire takes `Buffer` back.
+  // Called on PipeWire's thread before PipeWire takes `buffer` back.
   void BufferRemoved(pw_buffer* buffer);
-  // Waits, with `Lock` held on FMutex, as EnsureLinked does.
+  // Waits, with `lock` held on FMutex, as EnsureLinked does.
   void EnsureLinked(std::unique_lock<std::mutex>& lock);
   // Returns whether a frame can be read now; FMutex held.
   bool Readable() const { return FHeld != nullptr && FStreaming; }
-  // Returns when the buffer stamped `Stamp` (nanoseconds, negative for none)
-  // was made, or nothing where the stamps run on another clock; `Now` is when
+  // Returns when the buffer stamped `stamp` (nanoseconds, negative for none)
+  // was made, or nothing where the stamps run on another clock; `now` is when
   // it came. Called on PipeWire's thread.
   std::optional<TClock::time_point> StampTime(std::int64_t stamp, TClock::time_point now);
   // Ends PipeWire's thread, then frees what PipeWire lent, in that order.

@@ -48,7 +48,7 @@ QProcessEnvironment ProgramEnvironment() {
   return environment;
 }
 
-// Returns the lines of `Text` that start with `Start`.
+// Returns the lines of `text` that start with `start`.
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& start) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -87,7 +87,7 @@ class GnomePlayTest : public ::testing::Test {
         << FPlayer->Errors();
   }
 
-  // Starts the game of `Seed` with `Moves` moves and waits until its board shows.
+  // Starts the game of `seed` with `moves` moves and waits until its board shows.
   void StartGame(int seed, int moves) {
     QProcessEnvironment environment = ProgramEnvironment();
     environment.insert("QT_QPA_PLATFORM", "wayland");
@@ -102,7 +102,7 @@ class GnomePlayTest : public ::testing::Test {
   }
 
   // Presses Go with the space bar: Go has the focus in the player's window,
-  // which then goes away. Where `Confirm`, a key lost on a busy machine, seen
+  // which then goes away. Where `confirm`, a key lost on a busy machine, seen
   // by a screen that stays as it was, is pressed again: a press that did reach
   // Go would only start a second run after the first.
   void PressGo(bool confirm = true) {
@@ -129,7 +129,7 @@ class GnomePlayTest : public ::testing::Test {
     return pixels;
   }
 
-  // Returns whether the game took `Count` presses within a run's pace.
+  // Returns whether the game took `count` presses within a run's pace.
   bool WaitForGameClicks(std::size_t count) {
     return WaitFor([&] { return GameLines("click ").size() >= count || !FPlayer->Running(); });
   }
@@ -140,7 +140,7 @@ class GnomePlayTest : public ::testing::Test {
 
   std::string PlayerOutput() { return FPlayer->Output().toStdString(); }
 
-  // Ends the piece of the session whose pid run-with-mutter.sh put in `Variable`.
+  // Ends the piece of the session whose pid run-with-mutter.sh put in `variable`.
   static void EndPiece(const char* variable, int signal) {
     const char* pid = std::getenv(variable);
     ASSERT_NE(pid, nullptr) << variable << " is not set";
