@@ -15,7 +15,9 @@ class TMouse {
   virtual ~TMouse() = default;
   // Moves the pointer to screen point (X, Y), then presses and releases the left
   // button there, as one uninterrupted sequence; the click counts as a Mark.
-  // Throws TDesktopError on failure.
+  // A backend that sees another hand take the pointer during the move may
+  // press nothing: UserInputSinceMark then answers true. Throws TDesktopError
+  // on failure.
   virtual void ClickAt(int x, int y) = 0;
   // Takes the pointer as it is now as the user left it.
   virtual void Mark() = 0;
