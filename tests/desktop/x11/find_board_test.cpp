@@ -357,10 +357,3 @@ TEST(FindBoardAtStart, ThePlayerFindsTheBoardOnceItsWindowIsShown) {
 
 }  // namespace
 }  // namespace tileplayer
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

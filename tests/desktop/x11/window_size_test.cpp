@@ -162,10 +162,3 @@ TEST_F(WindowSizeTest, ASizeImposedOnTheWindowIsAskedBackAndNeverFollowed) {
 
 }  // namespace
 }  // namespace tileplayer
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
