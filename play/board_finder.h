@@ -74,7 +74,10 @@ class TBoardFinder {
   // followed by NotPlacedLine when it could not be; else NoBoardFoundText,
   // followed by SeveralBoardsText when more than one board was seen. Returns
   // what was found. A close seen in any wait ends the find with nothing
-  // logged. Errors of the screen propagate, the window shown again first.
+  // logged; besides its waits, the find looks for one after reading the
+  // screen, before the window is moved or shown again, and once the window
+  // lies on the board, before it logs. Errors of the screen propagate, the
+  // window shown again first.
   TBoardLocation Find(TFindHost& host, TScreenSource& screen, TClock& clock);
 
  private:

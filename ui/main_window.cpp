@@ -12,6 +12,7 @@
 #include "attentive_clock.h"
 #include "board_types.h"
 #include "desktop_error.h"
+#include "fixed_window_size.h"
 #include "form_layout.h"
 #include "native_window.h"
 #include "qt_exit_guard.h"
@@ -57,6 +58,12 @@ std::optional<bool> IsShownByServer(const TBackend* windowSystem, const QWidget&
   return windowSystem->IsShown(*window);
 }
 
+bool RequestClientSize(const TBackend* windowSystem, const QWidget& widget, QSize deviceSize) {
+  const std::optional<TNativeWindow> window = NativeWindowOf(widget);
+  return windowSystem != nullptr && window &&
+         windowSystem->RequestClientSize(*window, deviceSize.width(), deviceSize.height());
+}
+
 void SyncWithServer(const TBackend* windowSystem) {
   if (windowSystem != nullptr) windowSystem->Sync(ToolkitConnection());
 }
@@ -98,7 +105,15 @@ TForm1::~TForm1() {
 void TForm1::PlaceControls() {
   const qreal s = FScale;
   move(ToLogical(Form1Layout.Left, s), ToLogical(Form1Layout.Top, s));
-  resize(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
+  const QSize size(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
+  // Laid over the game, the window has its layout's size only. Where the
+  // window system places windows itself, it sizes them as it likes too.
+  if (KnowsWindowPlaces())
+    FixWindowSize(*this, size, [this](QSize deviceSize) {
+      return RequestClientSize(FServices.WindowSystem.get(), *this, deviceSize);
+    });
+  else
+    resize(size);
   // The picture area must hold all 400 device pixels even where the scale
   // does not divide them.
   Image1->setGeometry(ToLogical(Image1Layout.Left, s), ToLogical(Image1Layout.Top, s),
