@@ -66,7 +66,9 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     const TBoardLocation location = LocateBoardOnScreen(screen, pixels);
     if (location.Status != TLocateStatus::Found) {
       host.Log().AppendLine(NoBoardFoundText);
-      if (location.Status == TLocateStatus::Ambiguous) host.Log().AppendLine(SeveralBoardsText);
+      // Nothing can lay the window on the one to play: the user must choose.
+      if (location.Status == TLocateStatus::Ambiguous)
+        host.Log().AppendLine(SeveralBoardsInSightText);
       return;
     }
     host.Log().AppendLine(BoardAtLine(location.X, location.Y));

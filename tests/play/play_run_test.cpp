@@ -396,7 +396,8 @@ TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick)
   };
   const TCase cases[] = {
       {"no board", {}, {NoBoardFoundText}},
-      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsText}},
+      // The window cannot be laid on one of them: the user must leave one.
+      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsInSightText}},
   };
   for (const TCase& c : cases) {
     FEvents.clear();
