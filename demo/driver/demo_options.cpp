@@ -23,6 +23,9 @@ TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
   if (options.GameOnXwayland && !options.OnSway)
     return Error("--game-on xwayland needs --desktop sway");
   if (options.HideBoard && !options.OnSway) return Error("--hide-board needs --desktop sway");
+  if (options.GoOverBoard && !options.OnSway) return Error("--go-over-board needs --desktop sway");
+  if (options.GoOverBoard && options.HideBoard)
+    return Error("--go-over-board needs a board in sight, which --hide-board hides");
   if (options.WindowsPrograms && (options.OnSway || options.OnGnome))
     return Error("--windows-programs plays under Wine on X, not with --desktop " +
                  std::string(options.OnSway ? "sway" : "gnome"));
@@ -66,6 +69,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "--hide-board") {
       options.HideBoard = true;
+      continue;
+    }
+    if (argument == "--go-over-board") {
+      options.GoOverBoard = true;
       continue;
     }
     std::string name = argument;
@@ -183,6 +190,9 @@ const char* DemoUsageText() {
          "  --hide-board      with --desktop sway: hide the game's window before Go and\n"
          "                    check that the player says \"no board found\" and clicks\n"
          "                    nothing\n"
+         "  --go-over-board   with --desktop sway: lay the player's window over the game,\n"
+         "                    its Go button on a tile, so that the pointer rests on the\n"
+         "                    board when the window has gone\n"
          "  -h, --help        show this text\n";
 }
 

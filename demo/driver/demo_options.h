@@ -37,6 +37,9 @@ struct TDemoOptions {
   // On sway, the game's window is hidden before Go: the player must find no
   // board and click nothing.
   bool HideBoard = false;
+  // On sway, the player's window lies over the game with Go on a tile, as
+  // where windows overlap: the pointer rests on the board once it has gone.
+  bool GoOverBoard = false;
   // The Windows builds of both programs, in this folder, run under Wine on the
   // X display; the player's clicks reach the game within Wine.
   std::optional<std::string> WindowsPrograms;

@@ -344,6 +344,7 @@ void TDemoPlay::Setup() {
             (FOptions.GameOnXwayland ? "under XWayland" : "a native Wayland client");
   if (FOptions.OnGnome) mode += ", on a private headless mutter, the game a native Wayland client";
   if (FOptions.HideBoard) mode += ", the board hidden before Go";
+  if (FOptions.GoOverBoard) mode += ", Go over the board";
   Say(mode);
   if (FOptions.OnSway) {
     FSway = std::make_unique<TSwaySession>(FOptions.GameOnXwayland);
@@ -399,9 +400,16 @@ void TDemoPlay::SetupOnSway() {
                        std::to_string(height) + "; too small for the board beside the player");
   // A board half off the output is no board to find, yet any click the
   // player made on what shows of it would still reach the game.
-  const int boardX = FOptions.HideBoard ? -tileplayer::CaptureSize / 2 : Margin;
+  const int boardX = FOptions.HideBoard     ? -tileplayer::CaptureSize / 2
+                     : FOptions.GoOverBoard ? width - tileplayer::CaptureSize - Margin
+                                            : Margin;
   StartGameOnSway({boardX, (height - tileplayer::CaptureSize) / 2});
-  StartPlayerOnSway({width - playerWidth - Margin, (height - playerHeight) / 2});
+  // Go on the tile in column 3, row 4, over whatever the board shows there.
+  const TPoint goOnTile{FBoard.X + tileplayer::CellCenter(3) - GoButtonCenter.X,
+                        FBoard.Y + tileplayer::CellCenter(4) - GoButtonCenter.Y};
+  StartPlayerOnSway(FOptions.GoOverBoard
+                        ? goOnTile
+                        : TPoint{width - playerWidth - Margin, (height - playerHeight) / 2});
   // sway draws a moved window with its next frame, after the move's answer.
   WaitUntil([] { return false; }, After(FrameWait));
   Shoot("start.png");
@@ -548,7 +556,8 @@ void TDemoPlay::StartPlayerOnSway(TPoint spot) {
                                      [this](const std::string& line) { OnPlayerLine(line); });
   const TSwayWindow placed = FSwayDesktop->Place(WaitForSwayWindow(*FPlayer, "tileplayer"), spot);
   FPlayerOrigin = placed.Origin;
-  Say("the player's window lies at " + Text(FPlayerOrigin) + ", beside the board");
+  Say("the player's window lies at " + Text(FPlayerOrigin) +
+      (FOptions.GoOverBoard ? ", over the board" : ", beside the board"));
 }
 
 std::optional<std::string> TDemoPlay::SearchFault() const {
