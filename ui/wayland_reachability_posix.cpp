@@ -43,13 +43,11 @@ std::string WaylandProblem() {
   std::string path = name;
   if (name.front() != '/') {
     const std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (runtime.empty())
-      return "QT_QPA_PLATFORM names Wayland, but XDG_RUNTIME_DIR is not set, so no Wayland "
-             "compositor can be found";
+    if (runtime.empty()) return "XDG_RUNTIME_DIR is not set, so no Wayland compositor can be found";
     path = runtime + "/" + name;
   }
   if (Accepts(path)) return {};
-  return "QT_QPA_PLATFORM names Wayland, but no Wayland compositor answers at " + Quoted(path);
+  return "no Wayland compositor answers at " + Quoted(path);
 }
 
 }  // namespace tileplayer
