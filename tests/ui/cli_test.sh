@@ -27,7 +27,7 @@ case "$err" in *'":4711"'*) ;; *) fail "unreachable display is not named: $err" 
 # shows the X11 backend only black), each in one line.
 check_no_display "unknown backend" env TILEPLAYER_BACKEND=bogus "$player"
 case "$err" in *"'bogus'"*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
-for display in "" :0; do
+for display in "" :4711; do
   check_no_display "Wayland with DISPLAY=$display" \
     env -u TILEPLAYER_BACKEND DISPLAY=$display WAYLAND_DISPLAY=wayland-0 "$player"
   case "$err" in *Wayland*"play in an X11 session"*) ;; *) fail "Wayland, DISPLAY=$display: $err" ;; esac

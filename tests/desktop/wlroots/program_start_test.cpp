@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct TRunResult {
   std::string Output;
 };
 
-// Runs the program with `Environment` alone and returns its exit code and
-// what it wrote to stdout and stderr together.
+// Runs the program with `environment` alone, and the sanitizers' options of
+// this process, and returns its exit code and what it wrote to stdout and
+// stderr together.
 TRunResult RunProgram(const std::vector<std::string>& environment) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("cannot make a pipe");
@@ -35,6 +37,8 @@ TRunResult RunProgram(const std::vector<std::string>& environment) {
   std::string program = TILEPLAYER_PROGRAM;
   char* argv[] = {program.data(), nullptr};
   std::vector<std::string> variables = environment;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) variables.push_back(name + std::string("=") + value);
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -104,7 +108,7 @@ TEST(ProgramStart, OnACompositorWithoutTheProtocolsEndsWithOneLine) {
   // Whether or not DISPLAY names XWayland, the X11 backend would read only
   // black there: the line offers what would play. The window's platform is
   // left for the program to choose.
-  for (const char* display : {"", ":0"}) {
+  for (const char* display : {"", ":4711"}) {
     SCOPED_TRACE(std::string("DISPLAY=") + display);
     std::vector<std::string> environment{"WAYLAND_DISPLAY=" + compositor.SocketName(),
                                          "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/bin:/bin"};
