@@ -32,8 +32,8 @@ extern TBoard Board;
 // top row first, each value preceded by one blank.
 void ReadBoard(TPicture& picture, TLog& log);
 
-// Whether a cell of Board holds 0, as every grey reads: the run stops there,
-// since 0 stands for a cell without colour.
+// Returns true when a cell of Board holds 0, the value of every grey: 0 stands
+// for a cell without colour, and the run stops there.
 bool BoardHasZero();
 
 }  // namespace tileplayer
