@@ -48,7 +48,8 @@ std::optional<int> ParseCoordinate(std::string_view text) {
 // The board's corner in `image`, a picture in Format_RGB32 at least of the
 // captured size, or why there is none; `problem` names the file.
 std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<TBoardCorner>& at,
-                                       const std::string& file, std::string& problem) {
+                                       TPictureFidelity fidelity, const std::string& file,
+                                       std::string& problem) {
   if (at) {
     // Compared this way round, no corner however large can overflow.
     if (at->X <= image.width() - CaptureSize && at->Y <= image.height() - CaptureSize) return at;
@@ -60,7 +61,7 @@ std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<
   if (image.width() == CaptureSize && image.height() == CaptureSize) return TBoardCorner{};
   const TPixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                         image.height(), static_cast<int>(image.bytesPerLine() / 4)};
-  const TBoardLocation location = LocateBoard(view);
+  const TBoardLocation location = LocateBoard(view, fidelity);
   switch (location.Status) {
     case TLocateStatus::Found:
       return TBoardCorner{location.X, location.Y};
@@ -97,7 +98,8 @@ bool AnalyzeOne(const std::string& file, const std::optional<TBoardCorner>& at, 
     return false;
   }
   std::string problem;
-  const std::optional<TBoardCorner> corner = PlaceBoard(image, at, file, problem);
+  const std::optional<TBoardCorner> corner = PlaceBoard(
+      image, at, read.Lossy ? TPictureFidelity::Lossy : TPictureFidelity::Exact, file, problem);
   if (!corner) {
     // Still one line for the file: a damaged picture may be why.
     err << "tileplayer: " << problem;

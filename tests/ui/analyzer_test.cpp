@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "analyzer.h"
 #include "board_geometry.h"
 #include "desktop_painter.h"
+#include "picture_file.h"
 #include "quoted_name.h"
 #include "run_fakes.h"
 
@@ -443,8 +445,8 @@ TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
 TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {
   if (!QImageWriter::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin";
   // Half a JPEG: the decoder complains and gives a picture with no board in it
-  // (half is missing, and lossy tiles are no longer of one colour), so the
-  // complaint and the failure belong on one line.
+  // (its lower half is missing), so the complaint and the failure belong on one
+  // line.
   const std::string whole = SaveScreen("whole.jpg", 600, 500, {100, 50}, "JPEG");
   const QByteArray jpeg = Contents(whole);
   const std::string cut = PathOf("cut.jpg");
@@ -499,6 +501,55 @@ TEST_F(AnalyzerTest, APictureWithNoRoomInMemoryForItsSearchIsThatFilesError) {
             "1\n--\ntileplayer: cannot read " + QuotedName(huge) +
                 ": not enough memory for its 5600 x 5600 pixels\n--\n");
 #endif
+}
+
+// The bytes of a PNG file that claims a `width` x `height` picture of 16-bit
+// RGB and holds no pixels: a decoder that believes the claim must allocate
+// eight bytes a pixel before it finds out.
+QByteArray SixteenBitPngHeader(std::uint32_t width, std::uint32_t height) {
+  const auto bigEndian = [](std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFFu);
+    return bytes;
+  };
+  const auto crc32 = [](const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+      crc ^= static_cast<std::uint8_t>(byte);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32(typed));
+  };
+  // Bit depth 16, colour type 2 (RGB), then the default compression, filter
+  // and no interlace; the image data is an empty zlib stream.
+  const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x10\x02\0\0\0", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+         chunk("IDAT", QByteArray("\x78\x9c\x03\0\0\0\0\x01", 8)) + chunk("IEND", {});
+}
+
+// A picture that would take more memory than the bound is refused in one line
+// before it is decoded; a whole 8K screen at 16 bits a channel, just within
+// it, is read (see cli_test.sh, which makes one).
+TEST_F(AnalyzerTest, APictureBeyondTheMemoryBoundIsThatFilesError) {
+  const std::uint64_t bound = std::uint64_t{PictureMemoryLimitMb} << 20;
+  EXPECT_LE(std::uint64_t{7680} * 4320 * 8, bound);
+  EXPECT_GT(std::uint64_t{8192} * 4320 * 8, bound);
+  const std::string huge = PathOf("huge.png");
+  Write(huge, SixteenBitPngHeader(8192, 4320));
+  const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
+  TStderrCapture stderrCapture;
+  EXPECT_EQ(Analyze({huge, good}), 1);
+  EXPECT_EQ(stderrCapture.Stop(), "");
+  const std::string err = FErr.str();
+  EXPECT_EQ(LineCount(err), 1u) << err;
+  EXPECT_EQ(err.rfind("tileplayer: cannot read " + QuotedName(huge) + ": ", 0), 0u) << err;
+  EXPECT_NE(err.find(std::to_string(PictureMemoryLimitMb) + " megabytes"), std::string::npos)
+      << err;
+  EXPECT_EQ(OutLines().size(), 11u);  // the good picture after it
 }
 
 TEST_F(AnalyzerTest, BadFilesAreNamedAndTheRestStillRead) {
