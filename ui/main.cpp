@@ -32,6 +32,7 @@ constexpr const char* Usage =
     "                                       print what the player reads in pictures;\n"
     "                                       in one larger than 400 x 400 it finds the\n"
     "                                       board, or takes it with its corner at X,Y\n"
+    "       tileplayer --version            print the program's name and version\n"
     "\n"
     "Open the game, press Ctrl+F in the window (or choose \"Find the board\" from\n"
     "the picture area's menu) to lay it over the game, then press Go. The window\n"
@@ -101,10 +102,11 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
   }
   // The window runs on the window system the backend reads and clicks, unless
   // a platform was chosen on purpose.
-  if (Environment("QT_QPA_PLATFORM").empty())
-    qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
+  const bool platformsGiven = !Environment("QT_QPA_PLATFORM").empty();
+  if (!platformsGiven) qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
   const std::string platforms = Environment("QT_QPA_PLATFORM");
-  const std::string problem = tileplayer::PlatformProblem(platforms, *backend);
+  const std::string problem = tileplayer::PlatformProblem(
+      {platforms, platformsGiven, Environment("TILEPLAYER_BACKEND")}, *backend);
   if (!problem.empty()) {
     std::cerr << problem << '\n';
     return 1;
@@ -139,6 +141,14 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << Usage;
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc > 2) {
+      std::cerr << "tileplayer: unknown option " << argv[2] << '\n' << Usage;
+      return 2;
+    }
+    std::cout << "tileplayer " TILEPLAYER_VERSION "\n";
     return 0;
   }
   const bool findBoard = argc >= 2 && std::strcmp(argv[1], "--find-board") == 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command line without a display: the player refuses with one clear line,
 # the analyzer works.
-#   cli_test.sh PATH/TO/tileplayer
+#   cli_test.sh PATH/TO/tileplayer VERSION
 set -u
 player=$1
+version=$2
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -23,12 +24,17 @@ err=$(env -u QT_QPA_PLATFORM DISPLAY=:4711 "$player" 2>&1 >/dev/null)
 case "$err" in *'":4711"'*) ;; *) fail "unreachable display is not named: $err" ;; esac
 
 # The backend: a name the user gives must be one this build has, and a Wayland
-# session without XWayland is told that, each in one line.
+# session no backend can play on is told what would play (not XWayland, which
+# shows the X11 backend only black), each in one line.
 check_no_display "unknown backend" env TILEPLAYER_BACKEND=bogus "$player"
-case "$err" in *'"bogus"'*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
-check_no_display "Wayland without XWayland" \
-  env -u DISPLAY -u TILEPLAYER_BACKEND WAYLAND_DISPLAY=wayland-0 "$player"
-case "$err" in *Wayland*DISPLAY*) ;; *) fail "Wayland without XWayland: $err" ;; esac
+case "$err" in *"'bogus'"*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
+for display in "" :4711; do
+  check_no_display "Wayland with DISPLAY=$display" \
+    env -u TILEPLAYER_BACKEND DISPLAY=$display WAYLAND_DISPLAY=wayland-0 "$player"
+  case "$err" in *Wayland*"play in an X11 session"*) ;; *) fail "Wayland, DISPLAY=$display: $err" ;; esac
+  case "$err" in *XWayland\ instead*|*"TILEPLAYER_BACKEND=x11"*)
+    fail "Wayland, DISPLAY=$display: XWayland offered: $err" ;; esac
+done
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -51,6 +57,30 @@ case "$err" in *Wayland*'":4711"'*) ;; *) fail "not both platforms are named: $e
 check_no_display "a platform Qt does not have" \
   env QT_QPA_PLATFORM=no-such-platform XDG_RUNTIME_DIR="$dir/runtime" "$player"
 case "$err" in *'"no-such-platform"'*) ;; *) fail "the platform is not named: $err" ;; esac
+
+# A Wayland backend forced on an X session: the line names the user's choice
+# and what the backend lacks, not QT_QPA_PLATFORM, which the program set.
+built=$(env TILEPLAYER_BACKEND=bogus "$player" 2>&1 >/dev/null)
+forced_on_x=("${nowayland[@]}" -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS DISPLAY=:4711
+             XDG_RUNTIME_DIR="$dir/runtime")
+for backend in wlroots gnome; do
+  case "$built" in *"this build has"*"$backend"*) ;; *) continue ;; esac
+  check_no_display "TILEPLAYER_BACKEND=$backend on X" \
+    "${forced_on_x[@]}" TILEPLAYER_BACKEND=$backend "$player"
+  case "$err" in *QT_QPA_PLATFORM*) fail "$backend on X blames QT_QPA_PLATFORM: $err" ;; esac
+  case "$err" in "tileplayer: the $backend backend, chosen by TILEPLAYER_BACKEND='$backend', "*) ;;
+    *) fail "$backend on X: the choice is not named: $err" ;; esac
+  case "$backend:$err" in
+    wlroots:*'cannot connect to Wayland display "wayland-0" (WAYLAND_DISPLAY is not set)'*) ;;
+    gnome:*"session bus (DBUS_SESSION_BUS_ADDRESS is not set)"*) ;;
+    *) fail "$backend on X: what is missing is not named: $err" ;;
+  esac
+done
+
+# A value over two lines is quoted as a shell reads it back, on one line.
+check_no_display "TILEPLAYER_BACKEND over two lines" env TILEPLAYER_BACKEND=$'x11\nfoo' "$player"
+case "$err" in "tileplayer: TILEPLAYER_BACKEND=\$'x11\\nfoo' names no backend"*) ;;
+  *) fail "the value is not quoted: $err" ;; esac
 
 # A picture with a blue board: the analyzer needs no display.
 convert -size 400x400 xc:'#0000ff' "$dir/blue.png" 2>/dev/null || fail "cannot make a picture"
@@ -165,6 +195,13 @@ err=$(env -u DISPLAY "$player" --find-board --bogus 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] || fail "--find-board with more after it should exit 2, not $status"
 [ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: unknown option --bogus" ] || fail "--find-board --bogus: $err"
 "$player" --help | grep -q -- '--find-board' || fail "the usage should name --find-board"
+# The version needs no display, and goes to standard output alone.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$player" --version 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] && [ "$out" = "tileplayer $version" ] && [ ! -s "$dir/err" ] ||
+  fail "--version: status $status, printed '$out', said '$(cat "$dir/err")'"
+"$player" --help | grep -q -- '--version' || fail "the usage should name --version"
+err=$("$player" --version --bogus 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "--version with more after it should exit 2, not $status: $err"
 # Without a display --find-board ends as the window does: one line, status 1.
 env -u DISPLAY -u WAYLAND_DISPLAY "$player" --find-board >/dev/null 2>"$dir/err"; status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "--find-board without a display: $status $(cat "$dir/err")"
