@@ -207,9 +207,13 @@ std::optional<int> BoardAt(const TPixelView& picture, int x, int y, TMatch match
   return offByOne;
 }
 
-// Whether a board with its corner at (x, y) lies wholly inside `picture`.
-bool FitsIn(const TPixelView& picture, int x, int y) {
-  return x >= 0 && y >= 0 && x + CaptureSize <= picture.Width && y + CaptureSize <= picture.Height;
+// Whether every sample point of the board with its corner at (x, y) lies within
+// `reach` pixels of `picture`: the rest of its square may reach past the
+// picture's edges, as a board at the screen's edge does.
+bool SamplesIn(const TPixelView& picture, int x, int y, int reach = 0) {
+  return x + CellCenter(1) >= -reach && y + CellCenter(1) >= -reach &&
+         x + CellCenter(GridSize) < picture.Width + reach &&
+         y + CellCenter(GridSize) < picture.Height + reach;
 }
 
 // A board's top-left corner in a picture.
@@ -281,16 +285,14 @@ TBoardLocation Locate(const TPixelView& picture, TMatch match) {
     for (const auto& [column, row] : AnchorCells<TMatch>) {
       const int x = cx - CellCenter(column + 1);
       const int y = cy - CellCenter(row + 1);
-      if (x < -reach || y < -reach || x + CaptureSize > picture.Width + reach ||
-          y + CaptureSize > picture.Height + reach)
-        continue;
+      if (!SamplesIn(picture, x, y, reach)) continue;
       if (!CellsHaveTiles<TMatch>(centers, x, y)) continue;
       // Of the corners checked, the one whose tiles fit best: one pixel
       // further, most of them would be a pixel off.
       std::optional<TCorner> best;
       int bestOffByOne = 0;
       for (const TCorner corner : CornersToCheck(picture, cx, cy, column, row, match)) {
-        if (!FitsIn(picture, corner.X, corner.Y)) continue;
+        if (!SamplesIn(picture, corner.X, corner.Y)) continue;
         const std::optional<int> offByOne = BoardAt(picture, corner.X, corner.Y, match);
         if (offByOne && (!best || *offByOne < bestOffByOne)) {
           best = corner;

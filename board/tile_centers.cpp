@@ -132,8 +132,6 @@ std::vector<std::uint64_t> CentersOfSquares(const TPixelView& picture, TMatch ma
   std::vector<TRun> runs;
   std::vector<TStack> open;
   std::vector<TStack> continued;
-  // Stacks still open at the bottom are left out: they touch the picture's edge,
-  // and the tiles of a board wholly inside it stop short of that.
   for (int y = 0; y < picture.Height; ++y) {
     runs.clear();
     FindRuns(picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride, picture.Width, match,
@@ -158,6 +156,9 @@ std::vector<std::uint64_t> CentersOfSquares(const TPixelView& picture, TMatch ma
     std::swap(open, continued);
     continued.clear();
   }
+  // A board's bottom row may end at the picture's edge, as its top row may
+  // begin there.
+  for (const TStack& stack : open) AddTileCenters<TMatch>(stack, picture.Height, centers);
   std::sort(centers.begin(), centers.end());
   return centers;
 }

@@ -51,8 +51,11 @@ std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<
                                        TPictureFidelity fidelity, const std::string& file,
                                        std::string& problem) {
   if (at) {
-    // Compared this way round, no corner however large can overflow.
-    if (at->X <= image.width() - CaptureSize && at->Y <= image.height() - CaptureSize) return at;
+    // Every tile centre must lie in the picture; the rest of the square may
+    // reach past its edges, and reads black there, as a board at the edge of
+    // the screen does. Compared this way round, no corner can overflow.
+    const int lastCenter = CellCenter(GridSize);
+    if (at->X < image.width() - lastCenter && at->Y < image.height() - lastCenter) return at;
     problem = QuotedName(file) + " is " + std::to_string(image.width()) + " x " +
               std::to_string(image.height()) + " pixels; no board fits with its corner at " +
               std::to_string(at->X) + "," + std::to_string(at->Y);

@@ -25,8 +25,10 @@ std::optional<TBoardCorner> ParseBoardCorner(std::string_view text);
 // board's square itself, as the player captures it; in a larger one the board
 // is searched for (in a lossy format such as JPEG, with room for its errors),
 // or taken with its corner at `at` when that is given, and
-// that corner comes first as a line "board at X Y". `at` applies to every file,
-// and with it a picture of the captured size must be given the corner 0,0.
+// that corner comes first as a line "board at X Y". `at` applies to every file.
+// A board must have every tile centre in its picture; the rest of its square
+// may reach past the picture's edges, as near the edge of a screen, and reads
+// black there.
 // For each board read, writes the ten board lines and one verdict line to `out`
 // ("stop", the rectangle's four numbers, or the not-found text). Writes one line
 // on `err` for each file that cannot be read, is smaller than the captured

@@ -215,10 +215,36 @@ inline const std::vector<TDesktopCase>& DesktopCases() {
          PaintBoard(s, 444, 222, DemoLook(19, 8));
        },
        FoundAt(444, 222)},
+      // The square of a board near the screen's edge may reach past it, as long
+      // as every tile is on the screen.
       {"board a few pixels past the screen's edge", 1280, 800,
        [](TScreen& s) {
          PaintDesktop(s, 19);
          PaintBoard(s, 1280 - 396, 300, DemoLook(20));
+       },
+       FoundAt(1280 - 396, 300)},
+      {"board with its tiles touching the screen's right edge", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 19);
+         PaintBoard(s, 1280 - CellCenter(GridSize) - tilegame::TileSide / 2 - 1, 300, DemoLook(20));
+       },
+       FoundAt(1280 - CellCenter(GridSize) - tilegame::TileSide / 2 - 1, 300)},
+      {"board past the left and bottom edges", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 29);
+         PaintBoard(s, -3, 800 - 390, DemoLook(29));
+       },
+       FoundAt(-3, 800 - 390)},
+      {"board whose last column is cut by the screen's edge", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 30);
+         PaintBoard(s, 1280 - CellCenter(GridSize) - 2, 300, DemoLook(30));
+       },
+       NoBoard},
+      {"board whose bottom row is cut by the screen's edge", 1280, 800,
+       [](TScreen& s) {
+         PaintDesktop(s, 31);
+         PaintBoard(s, 500, 800 - CellCenter(GridSize) - 10, DemoLook(31));
        },
        NoBoard},
       {"touching tiles in the screen's top-left corner", 1280, 800,

@@ -410,7 +410,9 @@ TEST_F(AnalyzerTest, AtTakesTheBoardThereInEveryPicture) {
 }
 
 TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
-  // desktop_black_wm.png is 800 x 600: the last corner with room is 400,200.
+  // desktop_black_wm.png is 800 x 600: the last corner that keeps every tile
+  // centre in it is 429,229; the rest of the square may reach past its edges,
+  // as a board at the edge of a screen does.
   const std::string screen = ScreenshotPath("desktop_black_wm.png");
   const std::string square = Save("square.png", Uniform(MakeColor(0, 0, 255)));
   struct TCase {
@@ -420,9 +422,9 @@ TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
   };
   const int most = std::numeric_limits<int>::max();
   const TCase cases[] = {
-      {screen, {400, 200}, true}, {screen, {401, 0}, false},  {screen, {0, 201}, false},
+      {screen, {429, 229}, true}, {screen, {430, 0}, false},  {screen, {0, 230}, false},
       {screen, {most, 0}, false}, {screen, {0, most}, false}, {square, {0, 0}, true},
-      {square, {1, 0}, false},    {square, {0, 1}, false},
+      {square, {29, 29}, true},   {square, {30, 0}, false},   {square, {0, 30}, false},
   };
   for (const auto& c : cases) {
     FOut.str("");
@@ -436,10 +438,10 @@ TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
   // The files after one without room are still read.
   FOut.str("");
   FErr.str("");
-  EXPECT_EQ(Analyze({square, screen}, TBoardCorner{1, 0}), 1);
+  EXPECT_EQ(Analyze({square, screen}, TBoardCorner{30, 0}), 1);
   EXPECT_EQ(FErr.str(), "tileplayer: " + QuotedName(square) +
-                            " is 400 x 400 pixels; no board fits with its corner at 1,0\n");
-  EXPECT_EQ(FOut.str(), BoardAtLine({1, 0}) + SquareOutput("desktop_black_wm.png", {1, 0}));
+                            " is 400 x 400 pixels; no board fits with its corner at 30,0\n");
+  EXPECT_EQ(FOut.str(), BoardAtLine({30, 0}) + SquareOutput("desktop_black_wm.png", {30, 0}));
 }
 
 TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {

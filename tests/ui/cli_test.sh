@@ -123,6 +123,18 @@ out=$(env -u DISPLAY "$player" --analyze --at 20,40 "$shots/two_games.png" "$sho
 env -u DISPLAY "$player" --analyze "$dir/blue.png" >"$dir/plain.out"
 env -u DISPLAY "$player" --analyze --at 0,0 "$dir/blue.png" >"$dir/at.out"
 cmp -s "$dir/plain.out" "$dir/at.out" || fail "--at 0,0 changes the output of a 400 x 400 picture"
+# A game whose square reaches a pixel past the right edge of a 1280 x 800
+# screen, as some window managers place one laid against it: its tiles are all
+# on the screen, and --at reads it there too, black past the edge.
+convert "$shots/desktop_black_wm.png" -crop 400x400+163+97 +repage "$dir/square.png"
+convert -size 1280x800 xc:'rgb(40,90,140)' "$dir/square.png" -geometry +881+300 -composite \
+  "$dir/edge.png" || fail "cannot make edge.png"
+out=$(env -u DISPLAY "$player" --analyze "$dir/edge.png" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "edge.png: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "board at 881 300" ] || fail "edge.png: $out"
+at_out=$(env -u DISPLAY "$player" --analyze --at 881,300 "$dir/edge.png")
+[ "$at_out" = "$out" ] || fail "edge.png: --at the found corner reads otherwise: $at_out"
+
 # The same screenshot as users share it, JPEG at quality 92, at quality 100
 # without subsampling, and in CMYK: found where the screen had it, and read as
 # --at reads the same file there.
