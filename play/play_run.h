@@ -15,10 +15,20 @@ namespace tileplayer {
 inline constexpr int MinimizeWaitMs = 500;
 inline constexpr int ClickGapMs = 200;
 inline constexpr int MoveWaitMs = 2500;
+// The longest the first capture of a run waits, after MinimizeWaitMs, for the
+// game to finish repainting what the window covered; and the longest a
+// capture that confirms a stop waits for the square to settle.
+inline constexpr int SettleWaitMs = 2000;
+// The least time between a read that holds a 0 and the read that confirms it.
+inline constexpr int StopConfirmMs = 1000;
 
 // The line a run logs when it ends because the user moved the pointer.
 inline constexpr const char* PointerMovedText =
     "Stopped: the pointer was moved away from the last click.";
+
+// The line a run in the fast pace logs as it starts.
+inline constexpr const char* PlayingFastText =
+    "Playing fast: each pass follows as soon as the board has settled.";
 
 // What runs share with each other, nested ones included.
 struct TRunShared {
@@ -35,8 +45,11 @@ TRect CaptureRectAt(TPoint origin);
 // Returns the screen point of the centre of cell (`column`, `row`) of `CaptureRect`.
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
 
-// One run, from the press of Go until a cell reads 0, the user takes the mouse
-// back or closes the window. Before every click the pointer must lie where the
+// One run, from the press of Go until a cell reads 0 twice, at least
+// StopConfirmMs apart, the user takes the mouse back or closes the window. The
+// first capture, and the one that confirms a 0, wait for the square to settle.
+// In the fast pace the wait after a move lasts until the game has changed the
+// board and it has settled. Before every click the pointer must lie where the
 // run's last click left it, or for its first click where it was when the
 // passes began; closing the not-found message sets that place anew. A close
 // seen in any wait ends the run before its next click. Errors of the screen or

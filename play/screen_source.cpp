@@ -1,5 +1,6 @@
 #include "screen_source.h"
 
+#include <algorithm>
 #include <string>
 
 #include "desktop_error.h"
@@ -14,6 +15,55 @@ void TScreenSource::CopyRect(const TRect& source, std::uint32_t* destination, in
                         std::to_string(width) + " pixels wide");
   Capture(source);
   CopyCaptured(destination, stride);
+}
+
+void TScreenSource::ReadWatched(const TRect& source, const std::vector<TPoint>& watched,
+                                std::vector<std::uint32_t>& values) const {
+  if (watched.empty()) {
+    const int width = std::max(0, source.Right - source.Left);
+    const int height = std::max(0, source.Bottom - source.Top);
+    values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!values.empty()) CopyCaptured(values.data(), width);
+    return;
+  }
+  values.resize(watched.size());
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    values[i] = CapturedPixel(watched[i].X, watched[i].Y);
+}
+
+TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleRequest& request,
+                                             TClock& clock, const std::function<bool()>& stopped) {
+  const std::int64_t start = clock.NowMs();
+  if (!request.AfterChange) Capture(source);
+  std::vector<std::uint32_t> last;
+  std::vector<std::uint32_t> now;
+  ReadWatched(source, request.Watched, last);
+  BeginWatch(source);
+  struct TWatchEnd {
+    TScreenSource& Screen;
+    ~TWatchEnd() { Screen.EndWatch(); }
+  } watchEnd{*this};
+
+  // Stillness counts only from the first change where one is asked for: a
+  // game that has not answered yet looks still too.
+  bool maySettle = !request.AfterChange;
+  std::int64_t stillSince = start;
+  for (;;) {
+    if (stopped()) return TSettleOutcome::Stopped;
+    const std::int64_t time = clock.NowMs();
+    if (maySettle && time - stillSince >= SettleMs) return TSettleOutcome::Settled;
+    const std::int64_t deadline = start + request.DeadlineMs;
+    if (time >= deadline) return TSettleOutcome::TimedOut;
+    std::int64_t wait = std::min<std::int64_t>(WatchPollMs(), deadline - time);
+    if (maySettle) wait = std::min(wait, stillSince + SettleMs - time);
+    clock.Sleep(static_cast<int>(wait));
+    if (!RecaptureIfChanged(source)) continue;
+    ReadWatched(source, request.Watched, now);
+    if (now == last) continue;
+    last.swap(now);
+    maySettle = true;
+    stillSince = clock.NowMs();
+  }
 }
 
 }  // namespace tileplayer

@@ -2,11 +2,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "board_types.h"
+#include "clock.h"
 #include "mouse.h"
 
 namespace tileplayer {
+
+// How long the watched pixels of a square must stay unchanged for it to count
+// as settled: longer than a game's animation holds one step.
+inline constexpr int SettleMs = 150;
+// How long a settled capture sleeps between two looks at the square, unless
+// its screen says otherwise.
+inline constexpr int SettlePollMs = 10;
+
+// What a settled capture waits for.
+struct TSettleRequest {
+  // The pixels whose change counts, counted from the square's top-left; every
+  // pixel of the square when empty.
+  std::vector<TPoint> Watched;
+  // Whether the watched pixels must first differ from the last capture, which
+  // must then be of the same square, before they can settle.
+  bool AfterChange = false;
+  // The longest the wait may take, from its call, in milliseconds.
+  int DeadlineMs = 0;
+};
+
+// How a settled capture ended.
+enum class TSettleOutcome {
+  // The watched pixels stayed unchanged for SettleMs, after a change where
+  // one was asked for.
+  Settled,
+  // The deadline came first.
+  TimedOut,
+  // The caller's stop test answered true.
+  Stopped,
+};
 
 // A readable screen. A capture is read into the screen's own buffer and
 // converted to 0xFFRRGGBB words only as far as it is read, so that a pass that
@@ -39,6 +72,38 @@ class TScreenSource {
   // Captures `Source` and copies it into `Destination` as CopyCaptured does;
   // throws TDesktopError before reading anything when `Stride` is too narrow.
   void CopyRect(const TRect& source, std::uint32_t* destination, int stride);
+
+  // Captures `Source` once it has settled as `Request` asks, or once the
+  // request's deadline has passed, sleeping on `Clock` between looks. `Stopped`
+  // is asked before every look and ends the wait as soon as it answers true.
+  // The last capture then shows the square as the last look found it. Unless
+  // stopped, the wait lasts at least SettleMs. Errors of the screen propagate.
+  TSettleOutcome CaptureSettled(const TRect& source, const TSettleRequest& request, TClock& clock,
+                                const std::function<bool()>& stopped);
+
+ protected:
+  // How a settled capture learns that the square may have changed. By
+  // default every look captures the square anew; a screen with a change
+  // signal of its own captures only when it fires.
+
+  // Begins watching `Source`, which the last capture shows as it is now.
+  virtual void BeginWatch(const TRect& source) { (void)source; }
+  // Captures `Source` anew if it may have changed since the last capture, and
+  // returns whether it did. Between BeginWatch and EndWatch only.
+  virtual bool RecaptureIfChanged(const TRect& source) {
+    Capture(source);
+    return true;
+  }
+  // Ends the watch begun last; called however the wait ends.
+  virtual void EndWatch() {}
+  // Returns how long a settled capture sleeps between two looks.
+  virtual int WatchPollMs() const { return SettlePollMs; }
+
+ private:
+  // Reads the pixels of the last capture of `Source` that `Watched` names
+  // (all of them when empty) into `Values`.
+  void ReadWatched(const TRect& source, const std::vector<TPoint>& watched,
+                   std::vector<std::uint32_t>& values) const;
 };
 
 }  // namespace tileplayer
