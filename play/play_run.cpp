@@ -47,16 +47,6 @@ class THeldLines final : public TLog {
   std::vector<std::string> FLines;
 };
 
-// Returns the pixels of the square that a read samples: all that the run
-// needs to settle.
-std::vector<TPoint> BoardSamplePixels() {
-  std::vector<TPoint> pixels;
-  for (int row = 1; row <= GridSize; ++row)
-    for (int column = 1; column <= GridSize; ++column)
-      pixels.push_back({CellCenter(column), CellCenter(row)});
-  return pixels;
-}
-
 }  // namespace
 
 TRect CaptureRectAt(TPoint origin) {
@@ -65,6 +55,14 @@ TRect CaptureRectAt(TPoint origin) {
 
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
   return {CaptureRect.Left + CellCenter(column), CaptureRect.Top + CellCenter(row)};
+}
+
+std::vector<TPoint> BoardSamplePixels() {
+  std::vector<TPoint> pixels;
+  for (int row = 1; row <= GridSize; ++row)
+    for (int column = 1; column <= GridSize; ++column)
+      pixels.push_back({CellCenter(column), CellCenter(row)});
+  return pixels;
 }
 
 void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board_types.h"
 #include "clock.h"
@@ -44,6 +45,9 @@ struct TRunShared {
 TRect CaptureRectAt(TPoint origin);
 // Returns the screen point of the centre of cell (`column`, `row`) of `CaptureRect`.
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
+// Returns the pixels of a captured square that a read samples, counted from
+// its top-left, row after row: all that a run watches while the square settles.
+std::vector<TPoint> BoardSamplePixels();
 
 // One run, from the press of Go until a cell reads 0 twice, at least
 // StopConfirmMs apart, the user takes the mouse back or closes the window. The

@@ -34,7 +34,7 @@ void TScreenSource::ReadWatched(const TRect& source, const std::vector<TPoint>& 
 TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleRequest& request,
                                              TClock& clock, const std::function<bool()>& stopped) {
   const std::int64_t start = clock.NowMs();
-  if (!request.AfterChange) Capture(source);
+  if (!request.AfterChange) CaptureFirstLook(source);
   std::vector<std::uint32_t> last;
   std::vector<std::uint32_t> now;
   ReadWatched(source, request.Watched, last);
@@ -51,11 +51,12 @@ TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleR
   for (;;) {
     if (stopped()) return TSettleOutcome::Stopped;
     const std::int64_t time = clock.NowMs();
-    if (maySettle && time - stillSince >= SettleMs) return TSettleOutcome::Settled;
+    const std::int64_t stillEnough = SettleMs + ChangeLatencyMs();
+    if (maySettle && time - stillSince >= stillEnough) return TSettleOutcome::Settled;
     const std::int64_t deadline = start + request.DeadlineMs;
     if (time >= deadline) return TSettleOutcome::TimedOut;
     std::int64_t wait = std::min<std::int64_t>(WatchPollMs(), deadline - time);
-    if (maySettle) wait = std::min(wait, stillSince + SettleMs - time);
+    if (maySettle) wait = std::min(wait, stillSince + stillEnough - time);
     clock.Sleep(static_cast<int>(wait));
     if (!RecaptureIfChanged(source)) continue;
     ReadWatched(source, request.Watched, now);

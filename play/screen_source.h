@@ -77,7 +77,8 @@ class TScreenSource {
   // request's deadline has passed, sleeping on `Clock` between looks. `Stopped`
   // is asked before every look and ends the wait as soon as it answers true.
   // The last capture then shows the square as the last look found it. Unless
-  // stopped, the wait lasts at least SettleMs. Errors of the screen propagate.
+  // stopped, the wait lasts at least SettleMs, more where the screen learns
+  // of changes late. Errors of the screen propagate.
   TSettleOutcome CaptureSettled(const TRect& source, const TSettleRequest& request, TClock& clock,
                                 const std::function<bool()>& stopped);
 
@@ -86,6 +87,10 @@ class TScreenSource {
   // default every look captures the square anew; a screen with a change
   // signal of its own captures only when it fires.
 
+  // Captures `Source` as the first look of a settled capture that asks for no
+  // change first. A screen that learns of changes late may take the picture
+  // it has, since the looks that follow see what comes after it.
+  virtual void CaptureFirstLook(const TRect& source) { Capture(source); }
   // Begins watching `Source`, which the last capture shows as it is now.
   virtual void BeginWatch(const TRect& source) { (void)source; }
   // Captures `Source` anew if it may have changed since the last capture, and
@@ -98,6 +103,10 @@ class TScreenSource {
   virtual void EndWatch() {}
   // Returns how long a settled capture sleeps between two looks.
   virtual int WatchPollMs() const { return SettlePollMs; }
+  // Returns how much later than it happens a change of the square may reach
+  // a look, asked afresh at every look: a settled capture waits that much
+  // longer than SettleMs for one.
+  virtual int ChangeLatencyMs() const { return 0; }
 
  private:
   // Reads the pixels of the last capture of `Source` that `Watched` names

@@ -266,6 +266,7 @@ void TPipeWireStream::Process() {
     FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
     FFrame.Made = now;
+    ++FFrame.Number;
     if (stamp >= 0) {
       const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
       // The first stamp tells which clock they run on: a frame is never
@@ -281,12 +282,16 @@ void TPipeWireStream::Process() {
   FChanged.notify_all();
 }
 
-std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
+std::chrono::nanoseconds TPipeWireStream::SlowestDelivery() const {
   std::lock_guard lock(FMutex);
   std::chrono::nanoseconds slowest{0};
   for (std::chrono::nanoseconds delay : FDelays) slowest = std::max(slowest, delay);
-  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * slowest), MinFreshPatience,
-                    MaxFreshPatience);
+  return slowest;
+}
+
+std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
+  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * SlowestDelivery()),
+                    MinFreshPatience, MaxFreshPatience);
 }
 
 void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
@@ -299,6 +304,15 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
   if (!FFailure.empty()) throw TDesktopError(FFailure);
   if (FHeld == nullptr) throw TDesktopError("Mutter's screen cast has sent no frame yet");
   read(FFrame);
+}
+
+bool TPipeWireStream::ReadIfNewer(std::uint64_t seen,
+                                  const std::function<void(const TStreamFrame&)>& read) {
+  std::lock_guard lock(FMutex);
+  if (!FFailure.empty()) throw TDesktopError(FFailure);
+  if (FHeld == nullptr || FFrame.Number <= seen) return false;
+  read(FFrame);
+  return true;
 }
 
 std::pair<int, int> TPipeWireStream::Size() const {

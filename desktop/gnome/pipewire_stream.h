@@ -27,6 +27,8 @@ struct TStreamFrame {
   bool RedFirst = false;
   // When the compositor made the frame, on std::chrono::steady_clock.
   std::chrono::steady_clock::time_point Made;
+  // The frame's number, counted from 1 as frames with pixels come.
+  std::uint64_t Number = 0;
 };
 
 // A reader of one screen cast stream of the session's PipeWire, on a thread of
@@ -53,6 +55,10 @@ class TPipeWireStream {
   // Throws TDesktopError when the stream has failed.
   void ReadNewest(TClock::time_point notBefore,
                   const std::function<void(const TStreamFrame&)>& read);
+  // Calls `Read` with the newest frame if it came after frame number `Seen`,
+  // without waiting, and returns whether it did. Throws TDesktopError when the
+  // stream has failed.
+  bool ReadIfNewer(std::uint64_t seen, const std::function<void(const TStreamFrame&)>& read);
   // Returns how long ReadNewest waits for a frame made after it was asked: the
   // compositor makes a frame within a refresh of any change on the monitor,
   // and it reaches this program some time later (a few ms with a GPU, up to
@@ -60,6 +66,9 @@ class TPipeWireStream {
   // the slowest of the last frames, and MinFreshPatience at least, so that when
   // none comes in that time the screen has not changed since the newest.
   std::chrono::milliseconds FreshPatience() const;
+  // Returns the longest any of the last frames took from being made to coming
+  // here; zero where the frames carry no time the program can compare.
+  std::chrono::nanoseconds SlowestDelivery() const;
 
   // Returns the size of the stream's frames.
   std::pair<int, int> Size() const;

@@ -28,14 +28,6 @@ std::function<TBoardColors(std::int64_t)> Steps(TColor first, std::int64_t fromM
   };
 }
 
-std::vector<TPoint> CellCenters() {
-  std::vector<TPoint> centers;
-  for (int row = 1; row <= GridSize; ++row)
-    for (int column = 1; column <= GridSize; ++column)
-      centers.push_back({CellCenter(column), CellCenter(row)});
-  return centers;
-}
-
 TEST(SettledCaptureTest, WaitsUntilTheWatchedPixelsHaveBeenStillForSettleMs) {
   constexpr std::int64_t Never = 1'000'000;
   struct TCase {
@@ -92,7 +84,7 @@ TEST(SettledCaptureTest, WaitsUntilTheWatchedPixelsHaveBeenStillForSettleMs) {
     // The last pass's capture, before the pointer came to rest in the square.
     screen.Capture(Square);
     screen.Marked = [&c](std::int64_t) { return c.Marked; };
-    const TSettleRequest request{c.CentersOnly ? CellCenters() : std::vector<TPoint>{},
+    const TSettleRequest request{c.CentersOnly ? BoardSamplePixels() : std::vector<TPoint>{},
                                  c.AfterChange, c.DeadlineMs};
     const TSettleOutcome outcome =
         screen.CaptureSettled(Square, request, clock, [] { return false; });
@@ -129,6 +121,7 @@ TEST(SettledCaptureTest, AScreenWithAChangeSignalCapturesOnlyWhenItFires) {
    public:
     explicit TSignalledScreen(TClock& clock) : FClock(clock) {}
     int Captures = 0;
+    int LatencyMs = 0;
     int Width() const override { return 1920; }
     int Height() const override { return 1080; }
     void Capture(const TRect&) override { ++Captures; }
@@ -144,6 +137,7 @@ TEST(SettledCaptureTest, AScreenWithAChangeSignalCapturesOnlyWhenItFires) {
       Capture(source);
       return true;
     }
+    int ChangeLatencyMs() const override { return LatencyMs; }
 
    private:
     TClock& FClock;
@@ -156,6 +150,13 @@ TEST(SettledCaptureTest, AScreenWithAChangeSignalCapturesOnlyWhenItFires) {
   EXPECT_EQ(clock.NowMs(), SettleMs);
   // The first capture, and one for each of the signals at 50, 100 and 150 ms.
   EXPECT_EQ(screen.Captures, 4);
+
+  // A screen that learns of a change up to 100 ms late waits that much more.
+  screen.LatencyMs = 100;
+  const std::int64_t start = clock.NowMs();
+  EXPECT_EQ(screen.CaptureSettled(Square, {{}, false, 2000}, clock, [] { return false; }),
+            TSettleOutcome::Settled);
+  EXPECT_EQ(clock.NowMs() - start, SettleMs + 100);
 }
 
 }  // namespace
