@@ -8,28 +8,11 @@
 #include "board_types.h"
 #include "clock.h"
 #include "mouse.h"
+#include "run_constants.h"
 #include "run_host.h"
 #include "screen_source.h"
 
 namespace tileplayer {
-
-inline constexpr int MinimizeWaitMs = 500;
-inline constexpr int ClickGapMs = 200;
-inline constexpr int MoveWaitMs = 2500;
-// The longest the first capture of a run waits, after MinimizeWaitMs, for the
-// game to finish repainting what the window covered; and the longest a
-// capture that confirms a stop waits for the square to settle.
-inline constexpr int SettleWaitMs = 2000;
-// The least time between a read that holds a 0 and the read that confirms it.
-inline constexpr int StopConfirmMs = 1000;
-
-// The line a run logs when it ends because the user moved the pointer.
-inline constexpr const char* PointerMovedText =
-    "Stopped: the pointer was moved away from the last click.";
-
-// The line a run in the fast pace logs as it starts.
-inline constexpr const char* PlayingFastText =
-    "Playing fast: each pass follows as soon as the board has settled.";
 
 // What runs share with each other, nested ones included.
 struct TRunShared {

@@ -8,12 +8,10 @@
 #include "board_types.h"
 #include "clock.h"
 #include "mouse.h"
+#include "run_constants.h"
 
 namespace tileplayer {
 
-// How long the watched pixels of a square must stay unchanged for it to count
-// as settled: longer than a game's animation holds one step.
-inline constexpr int SettleMs = 150;
 // How long a settled capture sleeps between two looks at the square, unless
 // its screen says otherwise.
 inline constexpr int SettlePollMs = 10;

@@ -34,6 +34,7 @@ constexpr const char* Usage =
     "                                       print what the player reads in pictures;\n"
     "                                       in one larger than 400 x 400 it finds the\n"
     "                                       board, or takes it with its corner at X,Y\n"
+    "       tileplayer --version            print the program's name and version\n"
     "\n"
     "Open the game, press Ctrl+F in the window (or choose \"Find the board\" from\n"
     "the picture area's menu) to lay it over the game, then press Go. The window\n"
@@ -149,6 +150,14 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << Usage;
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc > 2) {
+      std::cerr << "tileplayer: unknown option " << argv[2] << '\n' << Usage;
+      return 2;
+    }
+    std::cout << "tileplayer " TILEPLAYER_VERSION "\n";
     return 0;
   }
   TPlayerOptions options;
