@@ -74,10 +74,11 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   }
 
   const int slackMs = outcome.StampSlackMs;
+  const TPlayPace pace{options.Fast, options.AnimateMs};
   const std::vector<std::string> checked =
-      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
+      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs, pace)
       : options.MovePointerAfterMoves
-          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs)
+          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs, pace)
           : CheckPlainPlay(record);
   faults.insert(faults.end(), checked.begin(), checked.end());
   return faults;
