@@ -37,8 +37,10 @@ class TGnomeScreen final : public TScreenSource {
   // and never waits for one.
   void CaptureFirstLook(const TRect& source) override;
   bool RecaptureIfChanged(const TRect& source) override;
-  // A frame comes some time after Mutter made it: as long as the slowest of
-  // the last frames took, at most MaxFreshPatience.
+  // Mutter makes and sends a frame some time after the change it shows, a
+  // good part of a second where it paints in software on a busy machine: the
+  // square has settled only once it has been still for the fresh-frame
+  // patience too.
   int ChangeLatencyMs() const override;
 
  private:

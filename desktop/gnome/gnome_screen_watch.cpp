@@ -1,6 +1,4 @@
 // The settled capture's looks on GNOME.
-#include <algorithm>
-
 #include "gnome_desktop.h"
 #include "gnome_screen.h"
 
@@ -20,9 +18,7 @@ bool TGnomeScreen::RecaptureIfChanged(const TRect& source) {
 }
 
 int TGnomeScreen::ChangeLatencyMs() const {
-  const auto slowest =
-      std::chrono::ceil<std::chrono::milliseconds>(FDesktop->Stream.SlowestDelivery());
-  return static_cast<int>(std::min(slowest, MaxFreshPatience).count());
+  return static_cast<int>(FDesktop->Stream.FreshPatience().count());
 }
 
 }  // namespace tileplayer

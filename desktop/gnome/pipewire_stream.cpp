@@ -282,16 +282,12 @@ void TPipeWireStream::Process() {
   FChanged.notify_all();
 }
 
-std::chrono::nanoseconds TPipeWireStream::SlowestDelivery() const {
+std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
   std::lock_guard lock(FMutex);
   std::chrono::nanoseconds slowest{0};
   for (std::chrono::nanoseconds delay : FDelays) slowest = std::max(slowest, delay);
-  return slowest;
-}
-
-std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
-  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * SlowestDelivery()),
-                    MinFreshPatience, MaxFreshPatience);
+  return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * slowest), MinFreshPatience,
+                    MaxFreshPatience);
 }
 
 void TPipeWireStream::ReadNewest(TClock::time_point notBefore,

@@ -66,9 +66,6 @@ class TPipeWireStream {
   // the slowest of the last frames, and MinFreshPatience at least, so that when
   // none comes in that time the screen has not changed since the newest.
   std::chrono::milliseconds FreshPatience() const;
-  // Returns the longest any of the last frames took from being made to coming
-  // here; zero where the frames carry no time the program can compare.
-  std::chrono::nanoseconds SlowestDelivery() const;
 
   // Returns the size of the stream's frames.
   std::pair<int, int> Size() const;
