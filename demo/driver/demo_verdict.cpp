@@ -94,7 +94,10 @@ std::vector<std::string> SummaryLines(const TPlayRecord& record, const TPlayOutc
           std::to_string(PlayerPasses(record.Player).size()) + ", play time " +
           Seconds(outcome.PlaySeconds) +
           (outcome.NoFirstPass || outcome.TimedOut ? " (from Go until the demo gave up)"
-                                                   : " (from Go to the player's stop)"),
+                                                   : " (from Go to the player's stop)") +
+          (outcome.GameOverSeconds
+               ? ", game over " + Seconds(*outcome.GameOverSeconds) + " after Go"
+               : std::string()),
       "screenshots: " + (shots / "start.png").string() + ", " + (shots / "end.png").string()};
   for (const std::string& fault : faults) lines.push_back("FAULT: " + fault);
   lines.push_back(faults.empty() ? "result: ok"
