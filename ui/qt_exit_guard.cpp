@@ -69,8 +69,9 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
   }
   if (Broken && Broken()) {
     // Qt is about to call exit(1) after a line of its own, or Xlib is about
-    // to after two more; the program ends here, the same way, with one line.
-    Ending = true;
+    // to after two more; the program ends here, the same way, with one line,
+    // unless the program has just said its own last line.
+    if (Ending.exchange(true)) return;
     SayLast(LostConnectionLine);
     // Qt's Wayland events are read on a thread of their own: tearing Qt down
     // from there only adds Qt's complaints about it to the one line.
@@ -106,6 +107,11 @@ void TQtExitGuard::Started() {
                                      Stored(m.Category));
     Previous(m.Type, context, m.Text);
   }
+}
+
+void SayLastLine(const std::string& line) {
+  if (Ending.exchange(true)) return;
+  SayLast(line);
 }
 
 TLostConnectionWatch::TLostConnectionWatch(std::function<bool()> broken,
