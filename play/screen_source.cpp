@@ -47,11 +47,17 @@ TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleR
   // Stillness counts only from the first change where one is asked for: a
   // game that has not answered yet looks still too.
   bool maySettle = !request.AfterChange;
+  bool changed = false;
   std::int64_t stillSince = start;
+  // The longest the square held still between two changes seen in this wait:
+  // a busy machine lengthens a game's animation steps, and a step held that
+  // long once may be held as long again.
+  std::int64_t longestStep = 0;
   for (;;) {
     if (stopped()) return TSettleOutcome::Stopped;
     const std::int64_t time = clock.NowMs();
-    const std::int64_t stillEnough = SettleMs + ChangeLatencyMs();
+    const std::int64_t stillEnough =
+        std::max<std::int64_t>(SettleMs, StepMargin * longestStep) + ChangeLatencyMs();
     if (maySettle && time - stillSince >= stillEnough) return TSettleOutcome::Settled;
     const std::int64_t deadline = start + request.DeadlineMs;
     if (time >= deadline) return TSettleOutcome::TimedOut;
@@ -62,8 +68,11 @@ TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleR
     ReadWatched(source, request.Watched, now);
     if (now == last) continue;
     last.swap(now);
+    const std::int64_t changedAt = clock.NowMs();
+    if (changed) longestStep = std::max(longestStep, changedAt - stillSince);
+    changed = true;
     maySettle = true;
-    stillSince = clock.NowMs();
+    stillSince = changedAt;
   }
 }
 

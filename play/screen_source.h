@@ -15,6 +15,9 @@ namespace tileplayer {
 // How long a settled capture sleeps between two looks at the square, unless
 // its screen says otherwise.
 inline constexpr int SettlePollMs = 10;
+// How many times the longest step a settled capture has seen the square hold
+// between two changes it must stay still, where that is more than SettleMs.
+inline constexpr int StepMargin = 2;
 
 // What a settled capture waits for.
 struct TSettleRequest {
@@ -76,7 +79,9 @@ class TScreenSource {
   // is asked before every look and ends the wait as soon as it answers true.
   // The last capture then shows the square as the last look found it. Unless
   // stopped, the wait lasts at least SettleMs, more where the screen learns
-  // of changes late. Errors of the screen propagate.
+  // of changes late, and settles only on a stillness of StepMargin times the
+  // longest the square held still between two changes seen in this wait.
+  // Errors of the screen propagate.
   TSettleOutcome CaptureSettled(const TRect& source, const TSettleRequest& request, TClock& clock,
                                 const std::function<bool()>& stopped);
 

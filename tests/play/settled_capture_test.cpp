@@ -1,7 +1,9 @@
 // The settled capture on a screen that changes with a fake clock's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "run_fakes.h"
 
@@ -25,6 +27,19 @@ std::function<TBoardColors(std::int64_t)> Steps(TColor first, std::int64_t fromM
     if (ms >= untilMs) return Uniform(last);
     const TColor colors[] = {Green, Magenta, MakeColor(255, 140, 0)};
     return Uniform(colors[((ms - fromMs) / stepMs) % 3]);
+  };
+}
+
+// A board that is `first` until the first of `changes`, then the colours of
+// Steps in turn from one change to the next, and `last` from the last change on.
+std::function<TBoardColors(std::int64_t)> ChangesAt(TColor first, std::vector<std::int64_t> changes,
+                                                    TColor last) {
+  return [=](std::int64_t ms) {
+    const auto next = std::upper_bound(changes.begin(), changes.end(), ms);
+    if (next == changes.begin()) return Uniform(first);
+    if (next == changes.end()) return Uniform(last);
+    const TColor colors[] = {Green, Magenta, MakeColor(255, 140, 0)};
+    return Uniform(colors[(next - changes.begin() - 1) % 3]);
   };
 }
 
@@ -56,6 +71,12 @@ TEST(SettledCaptureTest, WaitsUntilTheWatchedPixelsHaveBeenStillForSettleMs) {
        TSettleOutcome::Settled, 10 + SettleMs, Cyan},
       {"a move answered by 400 ms of animation", Steps(Blue, 50, 450, 30, Cyan), true, MoveWaitMs,
        TSettleOutcome::Settled, 450 + SettleMs, Cyan},
+      // A busy machine slows a game's animation down, and a step then holds
+      // longer than SettleMs: a step held once is taken as one the game may
+      // hold again.
+      {"an animation slowed to 120 ms steps, one of them held 200 ms",
+       ChangesAt(Blue, {50, 170, 290, 410, 610}, Cyan), true, MoveWaitMs, TSettleOutcome::Settled,
+       610 + StepMargin * 200, Cyan},
       {"an answer that never settles", Steps(Blue, 50, Never, 30, Cyan), true, MoveWaitMs,
        TSettleOutcome::TimedOut, MoveWaitMs, Green},
       {"a pointer between the cells is a change of the square",
