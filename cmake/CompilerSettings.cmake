@@ -19,3 +19,15 @@ if(TILEPLAYER_SANITIZE)
   target_compile_options(tileplayer_options INTERFACE ${_san})
   target_link_options(tileplayer_options INTERFACE ${_san})
 endif()
+# Optimised Linux builds, the Debian package's among them, are hardened as
+# Debian's own packages are: fortified C library calls, stack protectors, and
+# every symbol bound at start so that the relocations can be made read-only.
+# The sanitizers check more than fortification does, and a compiler that
+# fortifies by default is given one definition, not a second one.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TILEPLAYER_SANITIZE AND NOT MSVC)
+  set(_optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+  target_compile_options(tileplayer_options INTERFACE
+    $<${_optimised}:-U_FORTIFY_SOURCE> $<${_optimised}:-D_FORTIFY_SOURCE=2>
+    $<${_optimised}:-fstack-protector-strong>)
+  target_link_options(tileplayer_options INTERFACE $<${_optimised}:LINKER:-z,relro,-z,now>)
+endif()

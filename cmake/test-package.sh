@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes the Debian package from build/ and tests it as a user meets it:
 #   cmake/test-package.sh          (after ./test's build in build/)
-# The package must pass lintian with no error, and its desktop entry and
-# AppStream metadata their validators. Then it is installed with apt-get into a
-# fresh clean Debian 12 root (cmake/debian-root.sh) that nothing else was
-# installed into: there /usr/bin/tileplayer --version and --analyze must work,
-# the installed player must play the demo game on a private Xvfb, and removing
-# the package must leave none of its files behind. The packages it depends on
-# are downloaded once and kept beside the clean root's cache.
+# The package must pass lintian with no error, warning or informational tag,
+# and its desktop entry and AppStream metadata their validators. Then it is
+# installed with apt-get into a fresh clean Debian 12 root
+# (cmake/debian-root.sh) that nothing else was installed into: there
+# /usr/bin/tileplayer --version and --analyze must work, the installed player
+# must play the demo game on a private Xvfb, and removing the package must
+# leave none of its files behind. The packages it depends on are downloaded
+# once and kept beside the clean root's cache.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 here=$PWD
@@ -101,10 +102,13 @@ deb=$(echo "$build"/tileplayer_"$version"_*.deb)
 echo "tileplayer: made $(basename "$deb") in $((SECONDS - start)) s"
 
 status=0
-# Lintian's errors fail the test; its warnings are shown.
-lintian --no-tag-display-limit "$deb" 2>/dev/null | tee "$build/package-test/lintian.log"
-if grep -q '^E: ' "$build/package-test/lintian.log"; then
-  echo "FAIL: lintian found errors in the package" >&2
+# Any tag of lintian's fails the test, its informational ones too: those tell
+# of an unhardened build (no fortified calls, lazy binding) or of a strip that
+# left the compiler's notes in. Its pedantic ones are shown.
+lintian --display-info --pedantic --no-tag-display-limit "$deb" 2>/dev/null |
+  tee "$build/package-test/lintian.log"
+if grep -q '^[EWI]: ' "$build/package-test/lintian.log"; then
+  echo "FAIL: lintian found faults in the package" >&2
   status=1
 fi
 unpacked=$build/package-test/unpacked
