@@ -60,6 +60,8 @@ if [ -n "$wm" ]; then
       ;;
   esac
   wm_pid=$!
+  # Tests that starve the window manager, as a busy machine does, stop it by this.
+  export TILEPLAYER_TEST_WM_PID=$wm_pid
   # The window manager is ready once it has announced itself on the root window.
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break

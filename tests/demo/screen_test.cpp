@@ -2,9 +2,15 @@
 // board lands, what the screen shows, and real presses made through XTest.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_geometry.h"
@@ -71,6 +77,43 @@ std::optional<TClick> ParseClick(const std::string& line) {
   click.Tile = column + " " + row;
   return click;
 }
+
+// The window manager that tests/run-with-xvfb.sh started, given short turns
+// from a thread of the test's own, as a busy machine gives them: each turn may
+// end anywhere, between framing a window and telling the window where it is.
+class TStarvedWindowManager {
+ public:
+  explicit TStarvedWindowManager(pid_t pid)
+      : FPid(pid), FThread([this] {
+          using std::chrono::milliseconds;
+          while (!FQuit) {
+            kill(FPid, SIGSTOP);
+            // Longer than the game's wait between two looks at its window.
+            std::this_thread::sleep_for(milliseconds(70));
+            kill(FPid, SIGCONT);
+            std::this_thread::sleep_for(milliseconds(1));
+          }
+        }) {}
+  ~TStarvedWindowManager() {
+    FQuit = true;
+    FThread.join();
+    kill(FPid, SIGCONT);
+  }
+  TStarvedWindowManager(const TStarvedWindowManager&) = delete;
+  TStarvedWindowManager& operator=(const TStarvedWindowManager&) = delete;
+
+  // Returns the window manager's pid as tests/run-with-xvfb.sh gives it, or 0
+  // when none runs.
+  static pid_t Started() {
+    const char* pid = std::getenv("TILEPLAYER_TEST_WM_PID");
+    return pid != nullptr ? static_cast<pid_t>(std::atol(pid)) : 0;
+  }
+
+ private:
+  pid_t FPid;
+  std::atomic<bool> FQuit{false};
+  std::thread FThread;
+};
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -152,6 +195,25 @@ TEST_F(ScreenTest, BoardLandsExactlyWhereAsked) {
            QString::number(at.x()) + "," + QString::number(at.y())});
     EXPECT_EQ(FOrigin, at) << FGame->Errors();
     ExpectExactTilesAt(FScreen.GrabWhen(BoardArea(), AllCentersAreTiles));
+    FGame.reset();
+  }
+}
+
+TEST_F(ScreenTest, BoardLandsWhereTheGameSaysThoughTheWindowManagerRunsLate) {
+  const pid_t windowManager = TStarvedWindowManager::Started();
+  if (windowManager <= 0) GTEST_SKIP() << "needs a window manager in TILEPLAYER_TEST_WM_PID";
+  for (const QPoint at : {QPoint(123, 77), QPoint(0, 0), QPoint(700, 500)}) {
+    SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+    {
+      TStarvedWindowManager starved(windowManager);
+      Start({"--seed", "3", "--at", QString::number(at.x()) + "," + QString::number(at.y())});
+    }
+    EXPECT_EQ(FOrigin, at) << FGame->Errors();
+    // The window manager has its turns back: whatever it had still to do must
+    // leave the board where the game said.
+    const QImage board = FScreen.GrabWhen(BoardArea(), AllCentersAreTiles);
+    ASSERT_TRUE(AllCentersAreTiles(board)) << "no board where the game said it is";
+    ExpectExactTilesAt(board);
     FGame.reset();
   }
 }
