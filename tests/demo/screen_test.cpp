@@ -2,20 +2,16 @@
 // board lands, what the screen shows, and real presses made through XTest.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <QCoreApplication>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board_geometry.h"
 #include "palette.h"
 #include "running_game.h"
+#include "starved_process.h"
 #include "x_screen.h"
 
 namespace tilegame {
@@ -77,43 +73,6 @@ std::optional<TClick> ParseClick(const std::string& line) {
   click.Tile = column + " " + row;
   return click;
 }
-
-// The window manager that tests/run-with-xvfb.sh started, given short turns
-// from a thread of the test's own, as a busy machine gives them: each turn may
-// end anywhere, between framing a window and telling the window where it is.
-class TStarvedWindowManager {
- public:
-  explicit TStarvedWindowManager(pid_t pid)
-      : FPid(pid), FThread([this] {
-          using std::chrono::milliseconds;
-          while (!FQuit) {
-            kill(FPid, SIGSTOP);
-            // Longer than the game's wait between two looks at its window.
-            std::this_thread::sleep_for(milliseconds(70));
-            kill(FPid, SIGCONT);
-            std::this_thread::sleep_for(milliseconds(1));
-          }
-        }) {}
-  ~TStarvedWindowManager() {
-    FQuit = true;
-    FThread.join();
-    kill(FPid, SIGCONT);
-  }
-  TStarvedWindowManager(const TStarvedWindowManager&) = delete;
-  TStarvedWindowManager& operator=(const TStarvedWindowManager&) = delete;
-
-  // Returns the window manager's pid as tests/run-with-xvfb.sh gives it, or 0
-  // when none runs.
-  static pid_t Started() {
-    const char* pid = std::getenv("TILEPLAYER_TEST_WM_PID");
-    return pid != nullptr ? static_cast<pid_t>(std::atol(pid)) : 0;
-  }
-
- private:
-  pid_t FPid;
-  std::atomic<bool> FQuit{false};
-  std::thread FThread;
-};
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -200,12 +159,16 @@ TEST_F(ScreenTest, BoardLandsExactlyWhereAsked) {
 }
 
 TEST_F(ScreenTest, BoardLandsWhereTheGameSaysThoughTheWindowManagerRunsLate) {
-  const pid_t windowManager = TStarvedWindowManager::Started();
+  const pid_t windowManager =
+      tileplayer::testing::TStarvedProcess::FromEnvironment("TILEPLAYER_TEST_WM_PID");
   if (windowManager <= 0) GTEST_SKIP() << "needs a window manager in TILEPLAYER_TEST_WM_PID";
   for (const QPoint at : {QPoint(123, 77), QPoint(0, 0), QPoint(700, 500)}) {
     SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
     {
-      TStarvedWindowManager starved(windowManager);
+      // Each turn may end between framing the window and telling it where it
+      // is; a stop outlasts the game's wait between two looks at its window.
+      const tileplayer::testing::TStarvedProcess starved(
+          windowManager, std::chrono::milliseconds(70), std::chrono::milliseconds(1));
       Start({"--seed", "3", "--at", QString::number(at.x()) + "," + QString::number(at.y())});
     }
     EXPECT_EQ(FOrigin, at) << FGame->Errors();
