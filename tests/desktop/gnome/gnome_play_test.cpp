@@ -95,9 +95,9 @@ class GnomePlayTest : public ::testing::Test {
         TILEGAME_PATH,
         QStringList{"--seed", QString::number(seed), "--moves", QString::number(moves)},
         environment);
-    std::vector<std::uint32_t> pixels;
+    TScreenCopy copy;
     ASSERT_TRUE(WaitFor([&] {
-      return LocateBoardOnScreen(*FScreen, pixels).Status == TLocateStatus::Found;
+      return LocateBoardOnScreen(*FScreen, copy).Status == TLocateStatus::Found;
     })) << "mutter never showed the game's board";
   }
 
