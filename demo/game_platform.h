@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "board_placer.h"
+
 namespace tilegame {
 
 // Returns the Qt platform the game shows on unless QT_QPA_PLATFORM names one.
@@ -19,5 +21,9 @@ std::string PlatformProblem(const std::string& platform);
 // Returns why the X display in DISPLAY cannot be reached, as one clause for
 // the user, or an empty string when it can or this build cannot tell.
 std::string XDisplayProblem();
+
+// Returns how the board's `window` is placed: by the X server's own word where
+// the game shows on X and this build can ask it, else by Qt's (QtPlacing).
+TWindowPlacing BoardPlacing(QWidget& window);
 
 }  // namespace tilegame

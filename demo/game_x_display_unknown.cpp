@@ -6,4 +6,7 @@ namespace tilegame {
 
 std::string XDisplayProblem() { return {}; }
 
+// Without the X11 backend only Qt can say where the board lies.
+TWindowPlacing BoardPlacing(QWidget& window) { return QtPlacing(window); }
+
 }  // namespace tilegame

@@ -73,7 +73,7 @@ int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
 
   std::optional<QPoint> target;
   if (options.At) target = QPoint(options.At->X, options.At->Y);
-  tilegame::TBoardPlacer placer(board, target);
+  tilegame::TBoardPlacer placer(board, target, tilegame::BoardPlacing(board));
   QObject::connect(&placer, &tilegame::TBoardPlacer::Missed, [](QPoint wanted, QPoint got) {
     std::cerr << "tilegame: the window manager kept the board from " << wanted.x() << ','
               << wanted.y() << "; it is at " << got.x() << ',' << got.y() << '\n';

@@ -83,6 +83,8 @@ if [ -n "$wm" ]; then
   esac
   env "${variables[@]}" "${command[@]}" >/dev/null 2>&1 &
   wm_pid=$!
+  # Tests that starve the window manager, as a busy machine does, stop it by this.
+  export TILEPLAYER_TEST_WM_PID=$wm_pid
   # The window manager is ready once it has announced itself on the root
   # window; mutter and kwin take a while to start.
   for _ in $(seq 200); do

@@ -28,9 +28,13 @@ constexpr milliseconds Poll(20);
 constexpr int SwaymsgPatienceMs = 5000;
 // Room between the output's edge, the board and the player's window.
 constexpr int Margin = 40;
-// XWayland stamps a press when it reads it from the compositor: seen up to
-// 3 ms late on an idle machine, more on a busy one.
-constexpr int XwaylandStampSlackMs = 20;
+// XWayland stamps a press when it reads it from the compositor, as late as the
+// machine keeps it from running: 3 ms on an idle machine, 35 ms beside a
+// sanitizer build, with no bound on a busy one. Its stamps can tell a player
+// that waits between clicks from one that does not, but not time the wait;
+// the wait is timed to the millisecond where the game is a native client,
+// which sees the player's own times.
+constexpr int XwaylandStampSlackMs = tileplayer::ClickGapMs / 2;
 
 // A window as sway shows it.
 struct TSwayWindow {

@@ -29,6 +29,12 @@ std::string RuntimeSocket() {
   return std::string(runtime != nullptr ? runtime : "$XDG_RUNTIME_DIR") + "/pipewire-0";
 }
 
+// How often Open looks whether a streaming stream's first frame is overdue.
+constexpr std::chrono::milliseconds StartPoll{50};
+// How long a linked stream is given for its first frame before it is connected
+// anew: delivery alone takes up to MaxFreshPatience on a busy machine.
+constexpr std::chrono::milliseconds FirstFrameWait = 2 * MaxFreshPatience;
+
 // PipeWire's own start-up, once per process.
 void InitPipeWire() {
   static const bool initialized = [] {
@@ -134,15 +140,18 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
   // Mutter sends a stream's first frame when the stream starts and then only
   // when the monitor changes; on a busy machine that first one is now and then
   // lost, and a still monitor would send none. A stream connected anew starts
-  // anew, so the patience is spent in a few tries.
-  constexpr int Tries = 4;
-  for (int attempt = 1;; ++attempt) {
-    std::unique_lock lock(FMutex);
-    const bool came = FChanged.wait_for(lock, patience / Tries,
-                                        [this] { return FHeld != nullptr || !FFailure.empty(); });
+  // anew, but so does its link: only a stream that has streamed FirstFrameWait
+  // without a frame is connected anew, never one still being linked.
+  const TClock::time_point deadline = TClock::now() + patience;
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    FChanged.wait_until(lock, std::min(deadline, TClock::now() + StartPoll),
+                        [this] { return FHeld != nullptr || !FFailure.empty(); });
     if (!FFailure.empty()) throw TDesktopError(FFailure);
-    if (came) return;
-    if (attempt == Tries) break;
+    if (FHeld != nullptr) return;
+    const TClock::time_point now = TClock::now();
+    if (now >= deadline) break;
+    if (!FStreamingSince || now - *FStreamingSince < FirstFrameWait) continue;
     lock.unlock();
     {
       TLoopLock loopLock(FImpl->Loop);
@@ -152,8 +161,10 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
       // The stream reports its own disconnection as a close.
       std::lock_guard failureLock(FMutex);
       FFailure.clear();
+      FStreamingSince.reset();
     }
     Connect(nodeId);
+    lock.lock();
   }
   throw TDesktopError("Mutter's screen cast sent no frame through PipeWire within " +
                       std::to_string(patience.count()) +
@@ -195,6 +206,10 @@ void TPipeWireStream::Connect(std::uint32_t nodeId) {
 void TPipeWireStream::StateChanged(int state, const char* error) {
   std::lock_guard lock(FMutex);
   FStreaming = state == PW_STREAM_STATE_STREAMING;
+  if (!FStreaming)
+    FStreamingSince.reset();
+  else if (!FStreamingSince)
+    FStreamingSince = TClock::now();
   if (state == PW_STREAM_STATE_ERROR)
     FFailure = std::string("the screen cast's PipeWire stream failed: ") +
                (error != nullptr ? error : "no reason given");

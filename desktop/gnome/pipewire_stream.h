@@ -146,6 +146,8 @@ class TPipeWireStream {
   std::string FFailure;
   // Whether PipeWire runs the stream's link, so that frames can come.
   bool FStreaming = false;
+  // Since when it has, while it does.
+  std::optional<TClock::time_point> FStreamingSince;
   // How long each of the last frames took from being made to coming here.
   std::array<std::chrono::nanoseconds, 16> FDelays{};
   std::size_t FNextDelay = 0;

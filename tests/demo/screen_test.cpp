@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "board_geometry.h"
 #include "palette.h"
 #include "running_game.h"
+#include "starved_process.h"
 #include "x_screen.h"
 
 namespace tilegame {
@@ -152,6 +154,29 @@ TEST_F(ScreenTest, BoardLandsExactlyWhereAsked) {
            QString::number(at.x()) + "," + QString::number(at.y())});
     EXPECT_EQ(FOrigin, at) << FGame->Errors();
     ExpectExactTilesAt(FScreen.GrabWhen(BoardArea(), AllCentersAreTiles));
+    FGame.reset();
+  }
+}
+
+TEST_F(ScreenTest, BoardLandsWhereTheGameSaysThoughTheWindowManagerRunsLate) {
+  const pid_t windowManager =
+      tileplayer::testing::TStarvedProcess::FromEnvironment("TILEPLAYER_TEST_WM_PID");
+  if (windowManager <= 0) GTEST_SKIP() << "needs a window manager in TILEPLAYER_TEST_WM_PID";
+  for (const QPoint at : {QPoint(123, 77), QPoint(0, 0), QPoint(700, 500)}) {
+    SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+    {
+      // Each turn may end between framing the window and telling it where it
+      // is; a stop outlasts the game's wait between two looks at its window.
+      const tileplayer::testing::TStarvedProcess starved(
+          windowManager, std::chrono::milliseconds(70), std::chrono::milliseconds(1));
+      Start({"--seed", "3", "--at", QString::number(at.x()) + "," + QString::number(at.y())});
+    }
+    EXPECT_EQ(FOrigin, at) << FGame->Errors();
+    // The window manager has its turns back: whatever it had still to do must
+    // leave the board where the game said.
+    const QImage board = FScreen.GrabWhen(BoardArea(), AllCentersAreTiles);
+    ASSERT_TRUE(AllCentersAreTiles(board)) << "no board where the game said it is";
+    ExpectExactTilesAt(board);
     FGame.reset();
   }
 }

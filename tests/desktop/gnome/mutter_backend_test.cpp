@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "gnome_screen.h"
 #include "pattern_window.h"
 #include "settle_cases.h"
+#include "starved_process.h"
 
 namespace tileplayer::gnome {
 std::unique_ptr<TBackend> MakeBackend();
@@ -249,6 +251,24 @@ TEST(MutterBackendDescriptionTest, NamesItselfAndFindsBoardsOnTheScreen) {
   const std::unique_ptr<TScreenSource> screen = backend->CreateScreen();
   const std::unique_ptr<TMouse> mouse = backend->CreateMouse();
   EXPECT_EQ(screen->Width(), MonitorWidth);
+}
+
+// On a busy machine mutter links a screen cast and paints its first frame
+// late: the stream must be left to come up rather than be started over.
+TEST(MutterBackendStartTest, OpensTheScreenCastThoughMutterRunsLate) {
+  if (!UnderMutter()) GTEST_SKIP() << "needs tests/run-with-mutter.sh";
+  const pid_t mutter = testing::TStarvedProcess::FromEnvironment("TILEPLAYER_MUTTER_PID");
+  if (mutter <= 0) GTEST_SKIP() << "needs mutter's pid in TILEPLAYER_MUTTER_PID";
+  std::optional<TGnomeDesktop> desktop;
+  {
+    const testing::TStarvedProcess starved(mutter, std::chrono::milliseconds(30),
+                                           std::chrono::milliseconds(10));
+    try {
+      desktop.emplace();
+    } catch (const TDesktopError& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
 }
 
 // A mutter that was killed leaves its socket behind, refusing: Qt then ends

@@ -133,9 +133,11 @@ class TWatchingHand {
                           &buttons);
             if (QPoint(x, y) == where) {
               std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              // Marked first: what the act brings about may end the run, and
+              // the test reads the mark, before this thread runs again.
+              FActed = true;
               act(display);
               XSync(display, False);
-              FActed = true;
               break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
