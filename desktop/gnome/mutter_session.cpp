@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -11,11 +10,10 @@
 #include <QObject>
 #include <QVariantMap>
 
-#include <atomic>
-#include <cstdlib>
 #include <optional>
 
 #include "desktop_error.h"
+#include "session_bus.h"
 
 namespace tileplayer {
 
@@ -31,41 +29,6 @@ const QString StreamInterface = QStringLiteral("org.gnome.Mutter.ScreenCast.Stre
 constexpr unsigned CursorModeMetadata = 2;
 constexpr int CallTimeoutMs = 5000;
 
-std::string BusAddressText() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return "DBUS_SESSION_BUS_ADDRESS is not set";
-  return std::string("DBUS_SESSION_BUS_ADDRESS=\"") + address + "\"";
-}
-
-// A session bus connection of its own, closed with this object.
-class TBusConnection {
- public:
-  TBusConnection()
-      : FName(QStringLiteral("tileplayer-mutter-%1").arg(NextNumber++)),
-        FConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, FName)) {}
-  ~TBusConnection() { QDBusConnection::disconnectFromBus(FName); }
-  TBusConnection(const TBusConnection&) = delete;
-  TBusConnection& operator=(const TBusConnection&) = delete;
-  QDBusConnection& operator*() { return FConnection; }
-  QDBusConnection* operator->() { return &FConnection; }
-
- private:
-  static inline std::atomic<int> NextNumber = 0;
-  QString FName;
-  QDBusConnection FConnection;
-};
-
-std::string NoBusText(const QDBusConnection& connection) {
-  std::string text = "cannot reach the session bus (" + BusAddressText() + ")";
-  // Without an address, D-Bus only says why it could not start a bus of its
-  // own, which this program never asks for.
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return text;
-  const QString reason = connection.lastError().message();
-  if (!reason.isEmpty()) text += ": " + reason.toStdString();
-  return text;
-}
-
 }  // namespace
 
 // Takes the stream's PipeWireStreamAdded signal in.
@@ -80,7 +43,7 @@ class TStreamAddedCatcher : public QObject {
 };
 
 struct TMutterSession::TImpl {
-  TBusConnection Bus;
+  TSessionBus Bus;
   QString RemoteDesktopPath;
   QString StreamPath;
   std::uint32_t NodeId = 0;
@@ -207,7 +170,7 @@ void TMutterSession::PressButton(std::int32_t button, bool pressed) {
 }
 
 std::string MutterProblem() {
-  TBusConnection bus;
+  TSessionBus bus;
   if (!bus->isConnected()) return NoBusText(*bus);
   const QDBusReply<bool> owned = bus->interface()->isServiceRegistered(ScreenCastService);
   if (!owned.isValid()) return NoBusText(*bus);
