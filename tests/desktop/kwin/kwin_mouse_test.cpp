@@ -1,0 +1,152 @@
+// Clicks on a real headless KWin as a native client of the test's own receives
+// them, and the stop when someone else moves the pointer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "kwin_desktop.h"
+#include "kwin_fake_pointer.h"
+#include "kwin_mouse.h"
+#include "kwin_outputs.h"
+#include "kwin_session.h"
+#include "pointer_expectations.h"
+#include "test_client.h"
+
+namespace tileplayer::test {
+namespace {
+
+class TKwinMouseTest : public TKwinTest {};
+
+TEST_F(TKwinMouseTest, ClicksLandOnceExactlyWhereAsked) {
+  TTestClient client;
+  const TRect left{100, 100, 500, 500};
+  const TRect right{OutputWidth + 20, 50, OutputWidth + 420, 450};
+  const int leftSurface = client.ShowLayer("Virtual-0", 0, 0, left, 1, LayoutPattern);
+  const int rightSurface = client.ShowLayer("Virtual-1", OutputWidth, 0, right, 1, LayoutPattern);
+  TKwinMouse mouse(std::make_shared<TKwinDesktop>());
+  client.WaitForPointer();
+  TPointerView view;
+  ExpectNoClick(view, client.TakeEvents());
+
+  struct TCase {
+    int X;
+    int Y;
+    const TRect* Surface;
+    int Index;
+  } cases[] = {
+      {100, 100, &left, leftSurface},  // the surface's first pixel
+      {499, 499, &left, leftSurface},  // its last
+      {100 + CellCenter(5), 100 + CellCenter(7), &left, leftSurface},
+      {right.Left + CellCenter(1), right.Top + CellCenter(10), &right, rightSurface},
+      {right.Right - 1, right.Top, &right, rightSurface},
+      // The same point twice: the pointer does not move, the click still lands.
+      {right.Right - 1, right.Top, &right, rightSurface},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "click at (" << c.X << ", " << c.Y << ")");
+    mouse.ClickAt(c.X, c.Y);
+    client.Sync();
+    ExpectOneClick(view, client.TakeEvents(), c.Index, c.X - c.Surface->Left, c.Y - c.Surface->Top);
+    // The program's own clicks are not the user's.
+    EXPECT_FALSE(mouse.UserInputSinceMark());
+  }
+}
+
+TEST_F(TKwinMouseTest, TheFirstClickOfANewMouseLands) {
+  TTestClient client;
+  const TRect area{200, 150, 600, 550};
+  const int surface = client.ShowLayer("Virtual-0", 0, 0, area, 1, LayoutPattern);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(::testing::Message() << "mouse " << round + 1);
+    // A connection of its own each time, as a program starting anew has. The
+    // test's client reads KWin's events only when asked: it takes in the new
+    // device before the click (see TKwinXwaylandTest for a client that does
+    // so on its own).
+    TKwinMouse mouse(std::make_shared<TKwinDesktop>());
+    client.WaitForPointer();
+    TPointerView view;
+    ExpectNoClick(view, client.TakeEvents());
+    mouse.ClickAt(area.Left + 10 + round, area.Top + 20);
+    client.Sync();
+    ExpectOneClick(view, client.TakeEvents(), surface, 10 + round, 20);
+  }
+}
+
+TEST_F(TKwinMouseTest, ClicksLandOnAScaledOutputInLayoutPixels) {
+  TKwinOutputs().Place("Virtual-0", 0, 0, 2);
+  TTestClient client;
+  const TRect area{30, 40, 430, 440};
+  const int surface = client.ShowLayer("Virtual-0", 0, 0, area, 2, LayoutPattern);
+  TKwinMouse mouse(std::make_shared<TKwinDesktop>());
+  client.WaitForPointer();
+  TPointerView view;
+  ExpectNoClick(view, client.TakeEvents());
+  mouse.ClickAt(area.Left + CellCenter(10), area.Top + CellCenter(3));
+  client.Sync();
+  ExpectOneClick(view, client.TakeEvents(), surface, CellCenter(10), CellCenter(3));
+}
+
+// The user's own hand on the pointer: another device, of another connection.
+class THand {
+ public:
+  THand() : FDesktop(std::make_shared<TKwinDesktop>()), FPointer(FDesktop->Wayland) {}
+  void MoveTo(int x, int y) { FPointer.MoveTo(x, y); }
+
+ private:
+  std::shared_ptr<TKwinDesktop> FDesktop;
+  TKwinFakePointer FPointer;
+};
+
+// Waits until `mouse` sees the user's input, at most 2 s: KWin's report of a
+// move reaches the player a moment after the move.
+bool SeesUserInput(TKwinMouse& mouse) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!mouse.UserInputSinceMark()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST_F(TKwinMouseTest, SeesThePointerMovedAwayFromTheLastClick) {
+  TKwinMouse mouse(std::make_shared<TKwinDesktop>());
+  THand hand;
+  mouse.ClickAt(400, 300);
+  // Quiet: nothing but the program's own clicks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(mouse.UserInputSinceMark());
+
+  hand.MoveTo(410, 300);
+  EXPECT_TRUE(SeesUserInput(mouse));
+  // The next click takes the pointer back: a run goes on from there.
+  mouse.ClickAt(500, 300);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(mouse.UserInputSinceMark());
+
+  // Away and back to the very pixel between two checks still counts.
+  hand.MoveTo(600, 600);
+  hand.MoveTo(500, 300);
+  EXPECT_TRUE(SeesUserInput(mouse));
+
+  // Mark takes the pointer as it is now.
+  hand.MoveTo(700, 100);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  mouse.Mark();
+  EXPECT_FALSE(mouse.UserInputSinceMark());
+}
+
+TEST_F(TKwinMouseTest, ManyClicksInARowAreNeverTakenForTheUsers) {
+  TKwinMouse mouse(std::make_shared<TKwinDesktop>());
+  mouse.Mark();
+  for (int i = 0; i < 40; ++i) {
+    mouse.ClickAt(100 + (i % 10) * CellPitch, 100 + (i / 10) * CellPitch);
+    ASSERT_FALSE(mouse.UserInputSinceMark()) << "after click " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace tileplayer::test
