@@ -5,10 +5,12 @@
 #include <QThread>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,9 +70,13 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
     }
   }
   if (Broken && Broken()) {
+    // Another thread may have seen the break meanwhile, as asking takes a
+    // while: the first says the line and ends the process, and the others
+    // wait for it rather than go back to Qt's own ending.
+    if (Ending.exchange(true))
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     // Qt is about to call exit(1) after a line of its own, or Xlib is about
     // to after two more; the program ends here, the same way, with one line.
-    Ending = true;
     SayLast(LostConnectionLine);
     // Qt's Wayland events are read on a thread of their own: tearing Qt down
     // from there only adds Qt's complaints about it to the one line.

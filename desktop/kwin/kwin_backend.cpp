@@ -1,10 +1,9 @@
 // The KWin backend as the loader sees it.
 #include "kwin_backend.h"
 
-#include <wayland-client.h>
-
 #include <cstdlib>
 
+#include "compositor_probe.h"
 #include "kwin_check.h"
 #include "kwin_desktop.h"
 #include "kwin_mouse.h"
@@ -13,6 +12,9 @@
 namespace tileplayer {
 
 namespace {
+
+// Far longer than a live KWin takes to answer, however busy.
+constexpr int CompositorAnswerTimeoutMs = 3000;
 
 // Reaches KDE Plasma's Wayland session: the screen through KWin's ScreenShot2
 // on the session bus, clicks through its fake input, the user's pointer
@@ -23,14 +25,12 @@ class TKwinBackend final : public TBackend {
   const char* Name() const override { return "kwin"; }
   const char* ToolkitPlatform() const override { return "wayland"; }
   bool KnowsWindowPlaces() const override { return false; }
-  // Qt keeps its Wayland connection to itself, so KWin is asked directly: once
-  // ended, it takes no connections. Asked only when the toolkit has something
-  // to say, never in a loop.
+  // Qt keeps its Wayland connection to itself, so KWin is asked directly. KWin
+  // ending closes its clients' connections before its socket, and a socket
+  // that still takes connections tells nothing: only an answer does. Asked
+  // only when the toolkit has something to say, never in a loop.
   bool ConnectionBroken(void*) const override {
-    wl_display* probe = wl_display_connect(nullptr);
-    if (probe == nullptr) return true;
-    wl_display_disconnect(probe);
-    return false;
+    return !WaylandCompositorServes(CompositorAnswerTimeoutMs);
   }
   std::string ConnectionLostText() const override {
     const char* display = std::getenv("WAYLAND_DISPLAY");
