@@ -8,12 +8,18 @@
 #include <thread>
 #include <vector>
 
+#include <QDBusMessage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include "kwin_desktop.h"
 #include "kwin_fake_pointer.h"
 #include "kwin_mouse.h"
 #include "kwin_outputs.h"
+#include "kwin_pointer_watch.h"
 #include "kwin_session.h"
 #include "pointer_expectations.h"
+#include "session_bus.h"
 #include "test_client.h"
 
 namespace tileplayer::test {
@@ -137,6 +143,49 @@ TEST_F(TKwinMouseTest, SeesThePointerMovedAwayFromTheLastClick) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   mouse.Mark();
   EXPECT_FALSE(mouse.UserInputSinceMark());
+}
+
+// Asks KWin whether the script named `plugin` is loaded.
+bool ScriptLoaded(const QString& plugin) {
+  TSessionBus bus;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+      QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
+  call.setArguments({plugin});
+  const QDBusMessage reply = bus->call(call);
+  return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+// What a program that ends without unloading its script leaves behind: run
+// as a process of its own by the test below.
+TEST(TOrphanedWatchTest, LeavesItsScriptLoaded) {
+  if (std::getenv("TILEPLAYER_TEST_ORPHAN_WATCH") == nullptr)
+    GTEST_SKIP() << "run by TKwinMouseTest.AScriptLeftBehindUnloadsItself";
+  TSessionBus bus;
+  new TKwinPointerWatch(bus);
+  std::_Exit(0);
+}
+
+TEST_F(TKwinMouseTest, AScriptLeftBehindUnloadsItself) {
+  QProcess orphan;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TILEPLAYER_TEST_ORPHAN_WATCH"), QStringLiteral("1"));
+  orphan.setProcessEnvironment(environment);
+  orphan.start(QStringLiteral("/proc/self/exe"),
+               {QStringLiteral("--gtest_filter=TOrphanedWatchTest.*")});
+  ASSERT_TRUE(orphan.waitForStarted(10000));
+  // The first watch of a process is named after it.
+  const QString plugin = QStringLiteral("tileplayer-pointer-%1-0").arg(orphan.processId());
+  ASSERT_TRUE(orphan.waitForFinished(30000));
+  ASSERT_EQ(orphan.exitCode(), 0) << orphan.readAllStandardOutput().toStdString();
+  ASSERT_TRUE(ScriptLoaded(plugin));
+  // Its reports go nowhere now; after some moves it asks and goes.
+  THand hand;
+  for (int i = 0; i < 70; ++i) hand.MoveTo(100 + i * 5, 300);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ScriptLoaded(plugin) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(ScriptLoaded(plugin)) << plugin.toStdString() << " stayed loaded";
 }
 
 TEST_F(TKwinMouseTest, ManyClicksInARowAreNeverTakenForTheUsers) {
