@@ -100,6 +100,13 @@ void TKwinScreen::CopyCaptured(std::uint32_t* destination, int stride) const {
     for (int y = piece.Area.Top; y < piece.Area.Bottom; ++y) {
       std::uint32_t* row =
           destination + (std::int64_t{y} - FCaptured.Top) * stride - FCaptured.Left;
+      if (piece.Mapping.RowsAreWhole()) {
+        // A picture at scale 1: its pixels are the layout's, one for one.
+        const int imageRow = y - piece.Shown.Top;
+        for (int x = piece.Area.Left; x < piece.Area.Right; ++x)
+          row[x] = piece.Image->Pixel(x - piece.Shown.Left, imageRow);
+        continue;
+      }
       for (int x = piece.Area.Left; x < piece.Area.Right; ++x) row[x] = PieceAt(piece, x, y);
     }
   }
