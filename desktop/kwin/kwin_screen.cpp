@@ -112,4 +112,10 @@ void TKwinScreen::CopyCaptured(std::uint32_t* destination, int stride) const {
   }
 }
 
+std::vector<std::uint32_t> TKwinScreen::LastFormats() const {
+  std::vector<std::uint32_t> formats;
+  for (const TPiece& piece : FPieces) formats.push_back(piece.Image->Format);
+  return formats;
+}
+
 }  // namespace tileplayer

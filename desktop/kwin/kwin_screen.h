@@ -39,6 +39,10 @@ class TKwinScreen final : public TScreenSource {
   std::uint32_t CapturedPixel(int x, int y) const override;
   void CopyCaptured(std::uint32_t* destination, int stride) const override;
 
+  // Returns the Qt image format KWin sent each picture of the last capture in,
+  // one per output the capture touched, or one for the whole workspace.
+  std::vector<std::uint32_t> LastFormats() const;
+
  private:
   // The part of a capture one picture answers for.
   struct TPiece {

@@ -94,6 +94,9 @@ TEST_F(TKwinScreenTest, ReadsTheWholeWorkspaceAndBlackOffEveryOutput) {
   for (const TRect& area : areas) {
     SCOPED_TRACE(testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
     ExpectCapture(screen, area, expected);
+    for (const std::uint32_t format : screen.LastFormats())
+      RecordProperty(area == areas[0] ? "workspace_format" : "area_format",
+                     static_cast<int>(format));
   }
 }
 
