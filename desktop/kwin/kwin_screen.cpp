@@ -41,8 +41,9 @@ void TKwinScreen::Capture(const TRect& source) {
   if (IsEmptyRect(source)) return;
   FDesktop->Wayland.DispatchWaiting("reading the output layout");
   const TRect extent = FDesktop->Wayland.LayoutExtent();
+  const bool whole = source == extent;
   std::vector<TPiece> pieces;
-  if (source == extent) {
+  if (whole) {
     pieces.push_back({extent, extent, nullptr, {}});
   } else {
     for (const auto& output : FDesktop->Wayland.Outputs()) {
@@ -53,7 +54,7 @@ void TKwinScreen::Capture(const TRect& source) {
   while (FImages.size() < pieces.size()) FImages.push_back(std::make_unique<TRawImage>());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     TRawImage& image = *FImages[i];
-    if (pieces.size() == 1 && source == extent)
+    if (whole)
       FScreenshot.CaptureWorkspace(image);
     else
       FScreenshot.CaptureArea(pieces[i].Shown, image);
