@@ -24,7 +24,7 @@ fi
 
 for tool in x86_64-w64-mingw32-g++-posix cmake ninja apt-get dpkg-source; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: building Qt for Windows needs $tool; cmake/ensure-debian-packages.sh installs it" >&2
+    echo "tileplayer: building Qt for Windows needs $tool; cmake/ensure-debian-packages.sh windows installs it" >&2
     exit 1
   fi
 done

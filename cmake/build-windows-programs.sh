@@ -2,9 +2,10 @@
 # Cross-builds the whole Windows program, tileplayer.exe, and the demo game,
 # tilegame.exe, against the Qt for Windows that cmake/build-qt-mingw.sh keeps
 # in its cache, lays out beside them every DLL and plugin they load, and packs
-# that folder as the zip a Windows user runs:
+# that folder as the zip a Windows user runs and as an installer:
 #   cmake/build-windows-programs.sh [DIR]   (DIR: build-windows-ui by default)
-# The programs land in DIR/bin, the package is DIR/tileplayer-windows-x86_64.zip.
+# The programs land in DIR/bin, the package is DIR/tileplayer-windows-x86_64.zip,
+# the installer DIR/tileplayer-VERSION-win64.exe.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 dir=${1:-build-windows-ui}
@@ -16,7 +17,7 @@ if [ ! -f "$qt/.complete" ]; then
 fi
 for tool in x86_64-w64-mingw32-g++-posix; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: the Windows programs need $tool; cmake/ensure-debian-packages.sh installs it" >&2
+    echo "tileplayer: the Windows programs need $tool; cmake/ensure-debian-packages.sh windows installs it" >&2
     exit 1
   fi
 done
@@ -51,3 +52,17 @@ cp README.md "$stage/README.txt"
 (cd "$dir/package" && cmake -E tar cf "$package" --format=zip tileplayer)
 echo "tileplayer: the Windows programs are in $bin and packed in $package" \
   "($(($(stat -c %s "$package") / 1024 / 1024)) MB) in $((SECONDS - start)) s"
+
+# The installer, of the same folder (dist/CMakeLists.txt): NSIS's makensis builds it.
+if command -v makensis >/dev/null 2>&1; then
+  rm -f "$dir"/tileplayer-*-win64.exe
+  log=$PWD/$dir/cpack.log
+  (cd "$dir" && cpack -G NSIS >"$log" 2>&1) || {
+    cat "$log" >&2
+    echo "tileplayer: cpack -G NSIS failed in $dir" >&2
+    exit 1
+  }
+  echo "tileplayer: the Windows installer is $(echo "$PWD/$dir"/tileplayer-*-win64.exe)"
+else
+  echo "tileplayer: no installer without makensis; cmake/ensure-debian-packages.sh windows installs it"
+fi

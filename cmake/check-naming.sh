@@ -8,10 +8,19 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=$1
 shift
+# The folders of the tree's own sources. Builds, and the files they generate,
+# lie outside them.
+folders=(board play desktop ui demo tests bench)
 if [ $# -eq 0 ]; then
-  mapfile -t files < <(git ls-files '*.cpp')
+  # Found alike in a checkout and in a tree unpacked from an archive.
+  mapfile -t files < <(find "${folders[@]}" -name '*.cpp' | sort)
 else
   files=("$@")
+fi
+# Given no file, run-clang-tidy would check the whole compile database.
+if [ ${#files[@]} -eq 0 ]; then
+  echo "tileplayer: no source file to check the naming rule on" >&2
+  exit 1
 fi
 root=$(pwd)
 # A mingw cross-build: clang-tidy is told the target and given the C++
@@ -29,7 +38,7 @@ if [[ "$compiler" == *-w64-mingw32-* ]]; then
 fi
 # run-clang-tidy prints every file's command; only the findings matter.
 out=$(run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${cross[@]}" \
-  -extra-arg=-w -header-filter="^$root/(board|play|desktop|ui|demo|tests|bench)/" "${files[@]/#/$root/}" 2>&1) || {
+  -extra-arg=-w -header-filter="^$root/($(IFS='|'; echo "${folders[*]}"))/" "${files[@]/#/$root/}" 2>&1) || {
   printf '%s\n' "$out" | grep -E 'error:|warning:' | sort -u >&2
   echo "tileplayer: the naming rule of CONTRIBUTING.md is broken (above)" >&2
   exit 1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests the whole Windows program under Wine, where Qt for Windows is in
-# cmake/build-qt-mingw.sh's cache: builds both programs and their package, then
-# on a private Xvfb with a window manager runs the window's own tests, plays
-# the demo game with both Windows programs in one Wine session, and starts the
-# packaged program unpacked from its zip.
+# cmake/build-qt-mingw.sh's cache: builds both programs, their zip and their
+# installer, then on a private Xvfb with a window manager runs the window's own
+# tests, plays the demo game with both Windows programs in one Wine session,
+# starts the program unpacked from its zip, and installs, starts and
+# uninstalls it with the installer.
 #   cmake/test-windows-programs.sh     (after the Linux build in build/)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -25,6 +26,30 @@ if [ "${1:-}" = --inside ]; then
   trap finish EXIT
   wine_session_start "$here/$dir/wine-prefix" "$here/$dir/wine.log"
   status=0
+
+  # Starts the Windows program EXE, named LABEL in messages, waits until its
+  # window shows, and closes it again.
+  window_shows() {
+    local label=$1 program=$2 shown=1
+    wine "$program" >"$unpacked/window.log" 2>&1 &
+    window_pid=$!
+    for _ in $(seq 300); do
+      xwininfo -root -tree 2>/dev/null | grep -q '"Form1"' && shown=0 && break
+      sleep 0.1
+    done
+    if [ "$shown" != 0 ]; then
+      echo "tileplayer: the window of $label did not show under Wine; it said:" >&2
+      cat "$unpacked/window.log" >&2
+    fi
+    kill "$window_pid" 2>/dev/null
+    wait "$window_pid" 2>/dev/null
+    window_pid=
+    for _ in $(seq 100); do
+      xwininfo -root -tree 2>/dev/null | grep -q '"Form1"' || break
+      sleep 0.1
+    done
+    return "$shown"
+  }
 
   start=$SECONDS
   # The board's, the run's and the backend's own tests ran in cmake/test-windows.sh.
@@ -55,28 +80,43 @@ if [ "${1:-}" = --inside ]; then
     echo "$expected" >&2
     status=1
   fi
-  wine "$unpacked/tileplayer/tileplayer.exe" >"$unpacked/window.log" 2>&1 &
-  window_pid=$!
-  shown=0
-  for _ in $(seq 300); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Form1"'; then
-      shown=1
-      break
-    fi
+  window_shows "the packaged player" "$unpacked/tileplayer/tileplayer.exe" || status=1
+  echo "tileplayer: the package under Wine took $((SECONDS - start)) s"
+
+  # The installer as a user runs it, silently: the folder under Program Files,
+  # a Start menu entry, the installed player's window, and an uninstaller that
+  # takes all of it away again.
+  start=$SECONDS
+  installed="$WINEPREFIX/drive_c/Program Files/tileplayer"
+  menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/tileplayer"
+  wine "$(echo "$here/$dir"/tileplayer-*-win64.exe)" /S >"$unpacked/install.log" 2>&1 || {
+    echo "tileplayer: the installer failed under Wine; it said:" >&2
+    cat "$unpacked/install.log" >&2
+    status=1
+  }
+  for file in "$installed/tileplayer.exe" "$installed/platforms/qwindows.dll" \
+    "$installed/Uninstall.exe" "$menu/tileplayer.lnk" "$menu/Uninstall.lnk"; do
+    [ -f "$file" ] || { echo "tileplayer: the installer left out $file" >&2; status=1; }
+  done
+  window_shows "the installed player" "$installed/tileplayer.exe" || status=1
+  # The uninstaller runs on from a copy of itself and returns at once.
+  wine "$installed/Uninstall.exe" /S >>"$unpacked/install.log" 2>&1 || true
+  for _ in $(seq 600); do
+    [ -e "$installed" ] || [ -e "$menu" ] || break
     sleep 0.1
   done
-  if [ "$shown" = 0 ]; then
-    echo "tileplayer: the packaged player's window did not show under Wine; it said:" >&2
-    cat "$unpacked/window.log" >&2
+  if [ -e "$installed" ] || [ -e "$menu" ]; then
+    echo "tileplayer: the uninstaller left behind:" >&2
+    find "$installed" "$menu" >&2 2>/dev/null
     status=1
   fi
-  echo "tileplayer: the package under Wine took $((SECONDS - start)) s"
+  echo "tileplayer: the installer under Wine took $((SECONDS - start)) s"
   exit "$status"
 fi
 
 cmake/build-windows-programs.sh "$dir"
 # The naming rule on the files only this build compiles, beside the tests.
-mapfile -t windows_only < <(git ls-files 'ui/*_windows.cpp' 'demo/*_windows.cpp')
+windows_only=(ui/*_windows.cpp demo/*_windows.cpp)
 cmake/check-naming.sh "$dir" "${windows_only[@]}" >"$dir/naming.log" 2>&1 &
 naming=$!
 status=0

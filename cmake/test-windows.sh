@@ -52,7 +52,7 @@ fi
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver wineboot Xvfb xsetroot; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "tileplayer: the Windows tests need $tool; cmake/ensure-debian-packages.sh installs it" >&2
+    echo "tileplayer: the Windows tests need $tool; cmake/ensure-debian-packages.sh windows installs it" >&2
     exit 1
   fi
 done
@@ -71,8 +71,10 @@ g++ -std=c++20 -O2 -Wall -Wextra -Werror -o "$dir/native_x_helper" \
 echo "tileplayer: the Windows cross-build took $((SECONDS - start)) s"
 
 # The naming rule on the files only this build compiles, beside the tests.
-mapfile -t windows_only < <(git ls-files 'desktop/win32/*.cpp' 'tests/desktop/win32/*.cpp' \
-  tests/board/hue_thread_test.cpp | grep -v native_x_helper)
+windows_only=()
+for file in desktop/win32/*.cpp tests/desktop/win32/*.cpp tests/board/hue_thread_test.cpp; do
+  [[ "$file" == */native_x_helper.cpp ]] || windows_only+=("$file")
+done
 cmake/check-naming.sh "$dir" "${windows_only[@]}" >"$dir/naming.log" 2>&1 &
 naming=$!
 status=0

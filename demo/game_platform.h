@@ -16,4 +16,8 @@ const char* WhatTheGameNeeds();
 // Qt would abort on it.
 std::string PlatformProblem(const std::string& platform);
 
+// Returns why the X display in DISPLAY cannot be reached, as one clause for
+// the user, or an empty string when it can or this build cannot tell.
+std::string XDisplayProblem();
+
 }  // namespace tilegame

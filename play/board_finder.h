@@ -11,12 +11,11 @@
 #include "clock.h"
 #include "log.h"
 #include "mouse.h"
+#include "run_constants.h"
 #include "screen_source.h"
 
 namespace tileplayer {
 
-// The line a find logs when the screen shows no single board.
-inline constexpr const char* NoBoardFoundText = "no board found";
 // The line after it when there were several candidates: the user must choose.
 inline constexpr const char* SeveralBoardsText =
     "More than one board is on the screen; lay the window over the game by hand.";

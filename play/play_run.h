@@ -7,18 +7,11 @@
 #include "board_types.h"
 #include "clock.h"
 #include "mouse.h"
+#include "run_constants.h"
 #include "run_host.h"
 #include "screen_source.h"
 
 namespace tileplayer {
-
-inline constexpr int MinimizeWaitMs = 500;
-inline constexpr int ClickGapMs = 200;
-inline constexpr int MoveWaitMs = 2500;
-
-// The line a run logs when it ends because the user moved the pointer.
-inline constexpr const char* PointerMovedText =
-    "Stopped: the pointer was moved away from the last click.";
 
 // What runs share with each other, nested ones included.
 struct TRunShared {

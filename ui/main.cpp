@@ -36,6 +36,7 @@ constexpr const char* Usage =
     "                                       print what the player reads in pictures;\n"
     "                                       in one larger than 400 x 400 it finds the\n"
     "                                       board, or takes it with its corner at X,Y\n"
+    "       tileplayer --version            print the program's name and version\n"
     "\n"
     "Open the game, press Ctrl+F in the window (or choose \"Find the board\" from\n"
     "the picture area's menu) to lay it over the game, then press Go. The window\n"
@@ -154,9 +155,23 @@ int AuthorizeKde() {
 int main(int argc, char** argv) {
   tileplayer::UseUtf8Console();
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], tileplayer::AuthorizeKdeOption) == 0) return AuthorizeKde();
+  if (argc >= 2 && std::strcmp(argv[1], tileplayer::AuthorizeKdeOption) == 0) {
+    if (argc > 2) {
+      std::cerr << "tileplayer: unknown option " << argv[2] << '\n' << Usage;
+      return 2;
+    }
+    return AuthorizeKde();
+  }
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << Usage;
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc > 2) {
+      std::cerr << "tileplayer: unknown option " << argv[2] << '\n' << Usage;
+      return 2;
+    }
+    std::cout << "tileplayer " TILEPLAYER_VERSION "\n";
     return 0;
   }
   const bool findBoard = argc >= 2 && std::strcmp(argv[1], "--find-board") == 0;

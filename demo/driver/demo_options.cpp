@@ -18,21 +18,27 @@ TDemoOptionError BadValue(const std::string& option, const std::string& wanted,
   return Error(option + " needs " + wanted + ", not '" + value + "'");
 }
 
-// Settles the number of moves and checks that the modes fit together.
-TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
-  if (options.GameOnXwayland && !options.OnSway)
-    return Error("--game-on xwayland needs --desktop sway");
-  if (options.HideBoard && !options.OnSway) return Error("--hide-board needs --desktop sway");
-  if (options.WindowsPrograms && (options.OnSway || options.OnGnome))
-    return Error("--windows-programs plays under Wine on X, not with --desktop " +
-                 std::string(options.OnSway ? "sway" : "gnome"));
+// Settles the desktop and the number of moves, and checks that the modes fit
+// together. `named` is the desktop --desktop named, if it was given.
+TParsedDemoOptions Resolve(TDemoOptions options, std::optional<TDesktopKind> named,
+                           bool movesGiven) {
+  if (named) options.Desktop = *named;
+  const TDesktopTraits& chosen = DesktopTraits(options.Desktop);
+  if (!options.WindowsPrograms.empty()) {
+    if (!chosen.OnXDisplay)
+      return Error("--windows-programs plays under Wine on X, not with --desktop " +
+                   std::string(chosen.Name));
+    options.Desktop = TDesktopKind::Windows;
+  }
+  if (options.GameOnXwayland && !chosen.HasXwayland)
+    return Error("--game-on xwayland needs --desktop " +
+                 DesktopNamesWith(&TDesktopTraits::HasXwayland));
+  if (options.HideBoard && !chosen.CanHideBoard)
+    return Error("--hide-board needs --desktop " + DesktopNamesWith(&TDesktopTraits::CanHideBoard));
   if (options.HideBoard && (options.ExpectMoves || options.MovePointerAfterMoves))
     return Error("--hide-board leaves no moves to check");
-  // A Wayland window cannot be laid anywhere by the player: on Go it always
-  // finds the board by itself.
-  if (options.Find && (options.OnSway || options.OnGnome))
-    return Error(std::string("--find cannot be used with --desktop ") +
-                 (options.OnSway ? "sway" : "gnome") +
+  if (options.Find && chosen.FindsBoardOnGo)
+    return Error(std::string("--find cannot be used with --desktop ") + chosen.Name +
                  ", where the player always finds the board by itself");
   if (options.ExpectMoves && options.MovePointerAfterMoves)
     return Error("--expect-moves and --move-pointer-after-moves cannot be used together");
@@ -55,6 +61,7 @@ TParsedDemoOptions Resolve(TDemoOptions options, bool movesGiven) {
 
 TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
   TDemoOptions options;
+  std::optional<TDesktopKind> named;
   bool movesGiven = false;
   constexpr long long MostInt = std::numeric_limits<int>::max();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -98,10 +105,8 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     if (name == "--desktop") {
-      if (*value != "x11" && *value != "sway" && *value != "gnome")
-        return BadValue(name, "x11, sway or gnome", *value);
-      options.OnSway = *value == "sway";
-      options.OnGnome = *value == "gnome";
+      named = DesktopKindNamed(*value);
+      if (!named) return BadValue(name, DesktopNamesWith(nullptr), *value);
       continue;
     }
     if (name == "--game-on") {
@@ -136,7 +141,7 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       options.MovePointerAfterMoves = number;
     }
   }
-  return Resolve(options, movesGiven);
+  return Resolve(options, named, movesGiven);
 }
 
 const char* DemoUsageText() {

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "demo_desktop.h"
+
 namespace tiledemo {
 
 // How one demo play goes.
@@ -29,17 +31,17 @@ struct TDemoOptions {
   // The player is started away from the board and finds it by itself.
   bool Find = false;
   // The desktop the play runs on: the X display in $DISPLAY, or a private
-  // headless sway or mutter the demo starts.
-  bool OnSway = false;
-  bool OnGnome = false;
-  // On sway, the game runs under XWayland instead of as a native client.
+  // headless session the demo starts.
+  TDesktopKind Desktop = TDesktopKind::X11;
+  // The game runs under the compositor's XWayland instead of as a native client.
   bool GameOnXwayland = false;
-  // On sway, the game's window is hidden before Go: the player must find no
-  // board and click nothing.
+  // The game's window is hidden before Go: the player must find no board and
+  // click nothing.
   bool HideBoard = false;
-  // The Windows builds of both programs, in this folder, run under Wine on the
-  // X display; the player's clicks reach the game within Wine.
-  std::optional<std::string> WindowsPrograms;
+  // With the Windows kind: the folder of the Windows builds of both programs,
+  // which run under Wine on the X display; the player's clicks reach the game
+  // within Wine.
+  std::string WindowsPrograms;
 };
 
 // The user asked for the usage text.

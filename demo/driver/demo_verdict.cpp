@@ -1,24 +1,46 @@
 #include "demo_verdict.h"
 
 #include <cstdio>
+#include <variant>
 
 #include "play_checks.h"
 #include "player_lines.h"
+#include "run_constants.h"
+#include "screen_points.h"
 
 namespace tiledemo {
 
 namespace {
 
-// Seen up to 3 ms on an idle machine; a busy one delays XWayland more.
-constexpr int XwaylandStampSlackMs = 20;
-// mutter stamps a remote desktop's press when it serves the D-Bus call, not
-// when the player sent it: seen 8 ms late while the machine was building.
-constexpr int MutterStampSlackMs = 20;
-
 std::string Seconds(double seconds) {
   char text[32] = {};
   std::snprintf(text, sizeof text, "%.1f s", seconds);
   return text;
+}
+
+// Returns what is wrong with the player's word on where the board is, for a
+// player that looked for it on Go; `hidden` when the board was put out of sight.
+std::optional<std::string> SearchFault(const TPlayOutcome& outcome, bool hidden) {
+  if (!outcome.SearchedOnGo) return std::nullopt;
+  if (!outcome.FindLine) return "the player never said where the board is";
+  const std::string& line = *outcome.FindLine;
+  if (hidden) {
+    if (line == tileplayer::NoBoardFoundText) return std::nullopt;
+    return "the board was hidden, but the player said \"" + line + "\"";
+  }
+  const auto& shown = outcome.BoardShownAt;
+  const std::string where =
+      shown ? outcome.ShowerName + " shows the board at " + PointText(*shown) : "";
+  if (line == tileplayer::NoBoardFoundText)
+    return shown ? "the player found no board; " + where
+                 : "the player found no board on " + outcome.ShowerName + "'s screen";
+  const auto event = ParseGameLine(line);
+  const auto* at = event ? std::get_if<TBoardAt>(&*event) : nullptr;
+  if (at == nullptr && !shown)
+    return "the player said \"" + line + "\" of its search for the board";
+  if (shown && (at == nullptr || TPoint{at->X, at->Y} != *shown))
+    return "the player said \"" + line + "\"; " + where;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -35,7 +57,12 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   if (outcome.GameEnded) faults.push_back("tilegame ended by itself (" + *outcome.GameEnded + ")");
   for (const std::string& line : record.UnknownGameLines)
     faults.push_back("tilegame wrote a line of no known form: \"" + line + "\"");
-  faults.insert(faults.end(), outcome.PlaceFaults.begin(), outcome.PlaceFaults.end());
+  if (const auto fault = SearchFault(outcome, options.HideBoard)) faults.push_back(*fault);
+  // Where the desktop can tell where the board lies, the game must say the same.
+  if (const auto said = record.BoardAt();
+      said && outcome.BoardShownAt && TPoint{said->X, said->Y} != *outcome.BoardShownAt)
+    faults.push_back("tilegame said its board is at " + PointText({said->X, said->Y}) + ", but " +
+                     outcome.ShowerName + " shows it at " + PointText(*outcome.BoardShownAt));
   if (options.HideBoard) {
     // Nothing to play: what counts is that nothing was clicked.
     if (const auto clicks = record.Clicks(); !clicks.empty())
@@ -46,12 +73,7 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
     return faults;
   }
 
-  // XWayland stamps a press when it reads it from the compositor, and mutter
-  // when it serves the call, a few milliseconds after the player sent it; X
-  // servers and the wlroots virtual pointer carry the sender's own times.
-  const int slackMs = options.GameOnXwayland ? XwaylandStampSlackMs
-                      : options.OnGnome      ? MutterStampSlackMs
-                                             : 0;
+  const int slackMs = outcome.StampSlackMs;
   const std::vector<std::string> checked =
       options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
       : options.MovePointerAfterMoves

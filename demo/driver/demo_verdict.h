@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "demo_options.h"
+#include "mouse.h"
 #include "play_record.h"
 
 namespace tiledemo {
 
-// How the watch over a play ended, apart from what the programs wrote.
+// How the watch over a play ended, apart from what the programs wrote, and
+// what the desktop adds to the checks.
 struct TPlayOutcome {
   // The player wrote nothing for a long while after Go was pressed.
   bool NoFirstPass = false;
@@ -20,11 +22,17 @@ struct TPlayOutcome {
   // How each program ended, if it did so by itself during the play.
   std::optional<std::string> PlayerEnded;
   std::optional<std::string> GameEnded;
-  // On sway: what is wrong with where the player found the board, or with
-  // where the game said it lies.
-  std::vector<std::string> PlaceFaults;
   // From the press of Go to the player's stop, or to the timeout.
   double PlaySeconds = 0;
+  // The player looked for the board on Go, and what it said of its search.
+  bool SearchedOnGo = false;
+  std::optional<std::string> FindLine;
+  // Where the desktop itself shows the board, where it can tell apart from
+  // the game's word, and what the faults call the desktop.
+  std::optional<tileplayer::TPoint> BoardShownAt;
+  std::string ShowerName;
+  // By how much press times may fall short of the player's waits.
+  int StampSlackMs = 0;
 };
 
 // Returns every fault of the play: how the watch ended, then the checks of

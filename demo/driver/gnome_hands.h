@@ -1,32 +1,47 @@
-// The demo's hands and eyes on its private mutter: a remote desktop session of
+// The demo's pointer and eyes on a GNOME session: a remote desktop session of
 // its own, through the player's GNOME backend.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "demo_hands.h"
+#include "gnome_desktop.h"
+#include "gnome_mouse.h"
+#include "gnome_screen.h"
 
 namespace tiledemo {
 
-// Clicks and looks on the GNOME session of this process's session bus. A
-// Wayland client cannot ask where windows lie, so the player's window is found
-// in a capture of the screen.
-class TGnomeHands : public TDemoHands {
+using tileplayer::TPoint;
+
+// Clicks and looks on the GNOME session of this process's session bus. Every
+// failure of the session reaches the caller as a TDriverError.
+class TGnomeHands {
  public:
-  // Returns the centre of the shown player's Go button, found by the white
-  // inside of its log beside the button in the window's stored layout; nothing
-  // while no such window shows.
-  virtual std::optional<TPoint> FindGoButton() = 0;
+  TGnomeHands();
+
+  TPoint ScreenSize() { return {FScreen.Width(), FScreen.Height()}; }
+  void ClickAt(TPoint where);
+  void MoveTo(TPoint where);
+  void SaveScreenshot(const std::filesystem::path& file);
   // Returns a digest of the whole screen as it shows now: equal digests, most
   // likely an unchanged screen.
-  virtual std::size_t ScreenDigest() = 0;
-};
+  std::size_t ScreenDigest();
+  // Returns the centre of the player's Go button, or nothing while it does not show.
+  std::optional<TPoint> FindGoButton();
 
-// Returns the hands of the GNOME session whose bus DBUS_SESSION_BUS_ADDRESS
-// names. Throws TDriverError when it cannot reach it, or when this build has
-// no GNOME backend.
-std::unique_ptr<TGnomeHands> OpenGnomeHands();
+ private:
+  // Copies the whole screen into FPixels, FCaptured in size.
+  void CaptureAll();
+
+  std::shared_ptr<tileplayer::TGnomeDesktop> FDesktop;
+  tileplayer::TGnomeScreen FScreen;
+  tileplayer::TGnomeMouse FMouse;
+  std::vector<std::uint32_t> FPixels;
+  TPoint FCaptured;
+};
 
 }  // namespace tiledemo

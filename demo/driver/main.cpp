@@ -8,6 +8,7 @@
 
 #include "demo_options.h"
 #include "demo_play.h"
+#include "demo_stage.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -48,7 +48,8 @@ void CheckClickTargets(const std::vector<TGameClick>& clicks,
 void CheckClickGaps(const std::vector<TGameClick>& clicks, int slackMs, TFaults& faults) {
   for (std::size_t i = 1; i < clicks.size(); ++i) {
     const bool sameMove = i % 4 != 0;
-    const std::int64_t least = (sameMove ? ClickGapMs : MoveGapMs) - slackMs;
+    const std::int64_t least =
+        (sameMove ? tileplayer::ClickGapMs : tileplayer::MoveWaitMs) - slackMs;
     const std::int64_t gap =
         static_cast<std::int64_t>(clicks[i].Time) - static_cast<std::int64_t>(clicks[i - 1].Time);
     if (gap >= least) continue;
@@ -174,9 +175,10 @@ std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int moves
 
   const auto& lines = record.Player;
   const std::size_t dueLines = static_cast<std::size_t>(movesBefore) * 11 + 1;
-  if (std::find(lines.begin(), lines.end(), PointerMovedLine) == lines.end())
-    faults.push_back("the player never wrote \"" + std::string(PointerMovedLine) + "\"");
-  else if (lines.size() != dueLines || lines.back() != PointerMovedLine)
+  if (std::find(lines.begin(), lines.end(), tileplayer::PointerMovedText) == lines.end())
+    faults.push_back("the player never wrote \"" + std::string(tileplayer::PointerMovedText) +
+                     "\"");
+  else if (lines.size() != dueLines || lines.back() != tileplayer::PointerMovedText)
     faults.push_back("the player wrote " + N(lines.size()) + " lines; " +
                      std::to_string(movesBefore) +
                      " passes of ten rows and a rectangle, then its line about the pointer, make " +

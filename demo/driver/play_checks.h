@@ -9,10 +9,6 @@
 
 namespace tiledemo {
 
-// The player's waits after a click within a move, and after a move's last click.
-inline constexpr int ClickGapMs = 200;
-inline constexpr int MoveGapMs = 2500;
-
 // Checks a play meant to run to the game's end after `moves` good moves: every
 // move good; every click on the corner the player chose (top-left, top-right,
 // bottom-left, bottom-right); the player's waits between clicks, in X server

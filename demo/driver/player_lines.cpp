@@ -67,7 +67,8 @@ std::vector<TTileRect> PlayerRectangles(const std::vector<std::string>& lines) {
 }
 
 bool PlayerStopped(const std::vector<std::string>& lines) {
-  if (std::find(lines.begin(), lines.end(), PointerMovedLine) != lines.end()) return true;
+  if (std::find(lines.begin(), lines.end(), tileplayer::PointerMovedText) != lines.end())
+    return true;
   const auto passes = PlayerPasses(lines);
   return std::any_of(passes.begin(), passes.end(),
                      [](const TPlayerPass& pass) { return pass.ReadZero(); });

@@ -10,9 +10,6 @@
 
 namespace tiledemo {
 
-// The line the player writes when it ends a run because the pointer moved.
-inline constexpr const char* PointerMovedLine =
-    "Stopped: the pointer was moved away from the last click.";
 // A row of the plain grey board that follows the game's end.
 inline constexpr const char* GrayRowLine = " 0 0 0 0 0 0 0 0 0 0";
 

@@ -1,21 +1,48 @@
-#include "sway_desktop.h"
-
+// A private headless sway: the game placed by sway's IPC on the left, the
+// player's window beside it on the right; clicks through wlr-virtual-pointer
+// and screenshots through wlr-screencopy, by the player's own wlroots backend.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <chrono>
-#include <string>
+#include <optional>
+
+#include "demo_desktop.h"
+#include "demo_stage.h"
+#include "driver_error.h"
+#include "form_layout.h"
+#include "go_button.h"
+#include "headless_session.h"
+#include "run_constants.h"
+#include "wlroots_hands.h"
 
 namespace tiledemo {
 
 namespace {
 
-using TSteadyClock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds PlacePatience(3000);
 constexpr milliseconds Poll(20);
+constexpr int SwaymsgPatienceMs = 5000;
+// Room between the output's edge, the board and the player's window.
+constexpr int Margin = 40;
+// XWayland stamps a press when it reads it from the compositor: seen up to
+// 3 ms late on an idle machine, more on a busy one.
+constexpr int XwaylandStampSlackMs = 20;
+
+// A window as sway shows it.
+struct TSwayWindow {
+  long long ConId = 0;
+  long long Pid = 0;
+  // The top-left pixel of its container, borders included.
+  TPoint Container;
+  // The top-left pixel of its contents in the output layout.
+  TPoint Origin;
+  int Width = 0;
+  int Height = 0;
+};
 
 // Finds the view of process `pid` among `node` and the nodes below it.
 std::optional<TSwayWindow> FindIn(const QJsonObject& node, long long pid) {
@@ -37,29 +64,92 @@ std::optional<TSwayWindow> FindIn(const QJsonObject& node, long long pid) {
   return std::nullopt;
 }
 
-}  // namespace
+class TSwayDesktop final : public TDemoDesktop {
+ public:
+  explicit TSwayDesktop(TDemoStage& stage)
+      : FStage(stage), FXwayland(stage.Options().GameOnXwayland) {}
 
-TSwayDesktop::TSwayDesktop(TSwaySession& session)
-    : FSession(session), FHands(OpenWlrootsHands(session.WaylandSocket())) {}
+  std::string Describe() const override {
+    return std::string(", on a private headless sway, the game ") +
+           (FXwayland ? "under XWayland" : "a native Wayland client");
+  }
+  void StartSession() override;
+  void PlaceGame() override;
+  void StartPlayer() override;
+  TPoint FindGo() override { return GoButtonCenter(FPlayerOrigin); }
 
-TSwayDesktop::~TSwayDesktop() = default;
+  TPoint ScreenSize() override { return FHands->ScreenSize(); }
+  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
+  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
+  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
-int TSwayDesktop::ScreenWidth() { return FHands->ScreenWidth(); }
-int TSwayDesktop::ScreenHeight() { return FHands->ScreenHeight(); }
-void TSwayDesktop::ClickAt(TPoint where) { FHands->ClickAt(where); }
-void TSwayDesktop::MoveTo(TPoint where) { FHands->MoveTo(where); }
-void TSwayDesktop::SaveScreenshot(const std::filesystem::path& file) {
-  FHands->SaveScreenshot(file);
+  std::optional<std::string> SessionFault() override { return FSession->Fault(); }
+  std::optional<TPoint> BoardShownAt() const override { return FBoard; }
+  std::string ShowerName() const override { return "sway"; }
+  // The wlroots virtual pointer carries the sender's own times.
+  int StampSlackMs() const override { return FXwayland ? XwaylandStampSlackMs : 0; }
+
+ private:
+  // Runs swaymsg with `arguments` and returns what it wrote. Throws
+  // TDriverError when sway refuses or does not answer.
+  QByteArray Swaymsg(const QStringList& arguments) const;
+  // Returns the shown window of process `pid`, or nothing while sway shows none.
+  std::optional<TSwayWindow> FindWindow(long long pid) const;
+  // Waits until sway shows a window of `child`.
+  TSwayWindow WaitForWindow(TChild& child);
+  // Floats `window` and moves its contents' top-left to `target`, and returns
+  // where sway then shows it: at `target` unless sway would not put it there
+  // within a few seconds.
+  TSwayWindow Place(const TSwayWindow& window, TPoint target);
+
+  TDemoStage& FStage;
+  bool FXwayland;
+  // The session outlives everything that runs on it.
+  std::optional<THeadlessSession> FSession;
+  std::optional<TWlrootsHands> FHands;
+  TPoint FBoard;
+  TPoint FPlayerOrigin;
+};
+
+void TSwayDesktop::StartSession() {
+  FSession.emplace("sway", FXwayland ? QStringList{"--xwayland"} : QStringList{});
+  const std::string socket =
+      (FSession->Variable("XDG_RUNTIME_DIR") + "/" + FSession->Variable("WAYLAND_DISPLAY"))
+          .toStdString();
+  FHands.emplace(socket);
+  FStage.Say("sway is up at " + socket);
+}
+
+QByteArray TSwayDesktop::Swaymsg(const QStringList& arguments) const {
+  QProcess swaymsg;
+  swaymsg.start("swaymsg", QStringList{"-s", FSession->Variable("SWAYSOCK")} + arguments);
+  if (!swaymsg.waitForFinished(SwaymsgPatienceMs))
+    throw TDriverError("swaymsg " + arguments.join(' ').toStdString() + " got no answer from sway");
+  const QByteArray output = swaymsg.readAllStandardOutput();
+  if (swaymsg.exitStatus() != QProcess::NormalExit || swaymsg.exitCode() != 0)
+    throw TDriverError("sway refused swaymsg " + arguments.join(' ').toStdString() + ": " +
+                       (output + swaymsg.readAllStandardError()).trimmed().toStdString());
+  return output;
 }
 
 std::optional<TSwayWindow> TSwayDesktop::FindWindow(long long pid) const {
-  const QJsonDocument tree = QJsonDocument::fromJson(FSession.Swaymsg({"-r", "-t", "get_tree"}));
+  const QJsonDocument tree = QJsonDocument::fromJson(Swaymsg({"-r", "-t", "get_tree"}));
   return FindIn(tree.object(), pid);
+}
+
+TSwayWindow TSwayDesktop::WaitForWindow(TChild& child) {
+  std::optional<TSwayWindow> found;
+  FStage.AwaitShown(child, "sway showed its window", "sway showed no window of " + child.Name(),
+                    [&] {
+                      found = FindWindow(child.Pid());
+                      return found.has_value();
+                    });
+  return *found;
 }
 
 TSwayWindow TSwayDesktop::Place(const TSwayWindow& window, TPoint target) {
   const QString criteria = QStringLiteral("[con_id=%1] ").arg(window.ConId);
-  FSession.Swaymsg({criteria + "floating enable"});
+  Swaymsg({criteria + "floating enable"});
   TSwayWindow now = window;
   const auto deadline = TSteadyClock::now() + PlacePatience;
   for (;;) {
@@ -68,11 +158,68 @@ TSwayWindow TSwayDesktop::Place(const TSwayWindow& window, TPoint target) {
     // sway moves the container; its contents lie inside it by the border, if any.
     const TPoint container{target.X - (now.Origin.X - now.Container.X),
                            target.Y - (now.Origin.Y - now.Container.Y)};
-    FSession.Swaymsg(
-        {criteria +
-         QStringLiteral("move absolute position %1 %2").arg(container.X).arg(container.Y)});
+    Swaymsg({criteria +
+             QStringLiteral("move absolute position %1 %2").arg(container.X).arg(container.Y)});
     QThread::msleep(static_cast<unsigned long>(Poll.count()));
   }
+}
+
+void TSwayDesktop::PlaceGame() {
+  // The board on the left, the player's window beside it on the right: the
+  // player finds the board on the screen by itself.
+  const TPoint size = ScreenSize();
+  if (size.X < tileplayer::CaptureSize + tileplayer::Form1Layout.Width + 3 * Margin ||
+      size.Y < tileplayer::Form1Layout.Height)
+    throw TDriverError("sway's output is " + std::to_string(size.X) + " x " +
+                       std::to_string(size.Y) + "; too small for the board beside the player");
+  // A board half off the output is no board to find, yet any click the
+  // player made on what shows of it would still reach the game.
+  const TPoint spot{FStage.Options().HideBoard ? -tileplayer::CaptureSize / 2 : Margin,
+                    (size.Y - tileplayer::CaptureSize) / 2};
+  // Only an X client can place itself; a Wayland one would say so and go on.
+  TClientLaunch launch = FSession->ClientLaunch(
+      SiblingLaunch("tilegame",
+                    FStage.GameArguments(FXwayland ? std::optional(spot) : std::nullopt)),
+      FXwayland);
+  launch.Environment.insert("QT_QPA_PLATFORM", FXwayland ? "xcb" : "wayland");
+  TChild& game = FStage.StartGame(launch);
+  // A Wayland window cannot place itself; the compositor places it for the game.
+  const TSwayWindow placed = Place(WaitForWindow(game), spot);
+  FBoard = placed.Origin;
+  if (placed.Width != tileplayer::CaptureSize || placed.Height != tileplayer::CaptureSize)
+    throw TDriverError("sway shows the game's window " + std::to_string(placed.Width) + " x " +
+                       std::to_string(placed.Height) + ", not as large as its board");
+  if (FBoard != spot)
+    FStage.Say("sway put the board at " + PointText(FBoard) + ", not " + PointText(spot));
+  if (FXwayland) {
+    // An X client knows where it lies; what it says must be what sway shows.
+    FStage.WaitUntil([&] { return FStage.Record().BoardAt() || game.OutputEnded(); },
+                     After(StartPatience));
+    if (!FStage.Record().BoardAt())
+      throw TDriverError("tilegame under XWayland did not say where its board is");
+  }
+  if (const auto said = FStage.Record().BoardAt(); said && TPoint{said->X, said->Y} != FBoard)
+    throw TDriverError("tilegame says its board is at " + PointText({said->X, said->Y}) +
+                       ", but sway shows it at " + PointText(FBoard));
+  FStage.Say("sway shows the board at " + PointText(FBoard) + " (window " +
+             std::to_string(placed.ConId) + ")");
+}
+
+void TSwayDesktop::StartPlayer() {
+  const TPoint size = ScreenSize();
+  const TPoint spot{size.X - tileplayer::Form1Layout.Width - Margin,
+                    (size.Y - tileplayer::Form1Layout.Height) / 2};
+  TChild& player = FStage.StartPlayer(FSession->ClientLaunch(SiblingLaunch("tileplayer", {})));
+  FPlayerOrigin = Place(WaitForWindow(player), spot).Origin;
+  FStage.Say("the player's window lies at " + PointText(FPlayerOrigin) + ", beside the board");
+  // sway draws a moved window with its next frame, after the move's answer.
+  FStage.WaitUntil([] { return false; }, After(FrameWait));
+}
+
+}  // namespace
+
+std::unique_ptr<TDemoDesktop> MakeSwayDesktop(TDemoStage& stage) {
+  return std::make_unique<TSwayDesktop>(stage);
 }
 
 }  // namespace tiledemo

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "run_constants.h"
+
 namespace tiledemo {
 
-inline constexpr int GridSize = 10;
+using tileplayer::GridSize;
 
 // One tile: column and row, 1..10 from the top-left.
 struct TTile {

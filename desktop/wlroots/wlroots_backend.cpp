@@ -1,11 +1,10 @@
 // The wlroots backend as the loader sees it.
 #include "wlroots_backend.h"
 
-#include <wayland-client.h>
-
 #include <cstdlib>
 
 #include "protocol_check.h"
+#include "wayland_socket.h"
 #include "wlroots_mouse.h"
 #include "wlroots_screen_source.h"
 
@@ -24,12 +23,7 @@ class TWlrootsBackend final : public TBackend {
   // Qt keeps its Wayland connection to itself, so the compositor is asked
   // directly: one that has ended no longer takes connections. Asked only when
   // the toolkit has something to say, never in a loop.
-  bool ConnectionBroken(void*) const override {
-    wl_display* probe = wl_display_connect(nullptr);
-    if (probe == nullptr) return true;
-    wl_display_disconnect(probe);
-    return false;
-  }
+  bool ConnectionBroken(void*) const override { return !ProbeWaylandSocket().Problem.empty(); }
   std::string ConnectionLostText() const override {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     return std::string("tileplayer: lost the connection to the Wayland compositor \"") +

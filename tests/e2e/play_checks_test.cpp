@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_verdict.h"
 #include "game_lines.h"
 #include "play_checks.h"
 #include "player_lines.h"
@@ -23,9 +24,9 @@ struct TTranscript {
 };
 
 std::string ClickLine(TTile tile, std::uint64_t time) {
-  return "click " + std::to_string(19 + 39 * (tile.Column - 1)) + " " +
-         std::to_string(19 + 39 * (tile.Row - 1)) + " " + std::to_string(tile.Column) + " " +
-         std::to_string(tile.Row) + " " + std::to_string(time);
+  return "click " + std::to_string(tileplayer::CellCenter(tile.Column)) + " " +
+         std::to_string(tileplayer::CellCenter(tile.Row)) + " " + std::to_string(tile.Column) +
+         " " + std::to_string(tile.Row) + " " + std::to_string(time);
 }
 
 void AddPass(TTranscript& t, const TTileRect& move) {
@@ -45,7 +46,7 @@ TTranscript MovesPlayed(const std::vector<TTileRect>& moves) {
         {m.Left, m.Top}, {m.Right, m.Top}, {m.Left, m.Bottom}, {m.Right, m.Bottom}};
     for (int i = 0; i < 4; ++i) {
       t.Game.push_back(ClickLine(corners[i], time));
-      time += i < 3 ? ClickGapMs : MoveGapMs;
+      time += i < 3 ? tileplayer::ClickGapMs : tileplayer::MoveWaitMs;
     }
     t.Game.push_back("move ok " + RectText(m));
   }
@@ -206,7 +207,7 @@ TPlayRecord StoppedAfterTwo(TTranscript t) {
 
 TTranscript TwoMovesThenStop() {
   TTranscript t = MovesPlayed({{2, 3, 5, 6}, {1, 1, 10, 10}});
-  t.Player.push_back(PointerMovedLine);
+  t.Player.push_back(tileplayer::PointerMovedText);
   return t;
 }
 
@@ -230,7 +231,7 @@ TEST(StopByPointerCheck, CatchesAStopThatCameLateOrNever) {
   late.Player.pop_back();
   for (int row = 0; row < GridSize; ++row)
     late.Player.push_back(" 67 33 17 150 67 33 17 150 67 33");
-  late.Player.push_back(PointerMovedLine);
+  late.Player.push_back(tileplayer::PointerMovedText);
   EXPECT_TRUE(Mentions(CheckStopByPointer(StoppedAfterTwo(late), 2), "the player wrote 33 lines"));
 
   TPlayRecord never = Read(TwoMovesThenStop());
@@ -248,6 +249,68 @@ TEST(GameLines, ReadsEveryEventAndRejectsOtherLines) {
   EXPECT_FALSE(ParseGameLine("move ok 0 1 2 3").has_value());
   EXPECT_FALSE(ParseGameLine("click 1 2 3 4").has_value());
   EXPECT_FALSE(ParseGameLine("board at 1 2 3").has_value());
+}
+
+// A player that finds the board on Go is judged on its word against where the
+// desktop shows the board, where the desktop can tell, and on its form alone
+// where it cannot.
+TEST(PlayVerdict, JudgesTheSearchOnGoAgainstWhatTheDesktopShows) {
+  struct TCase {
+    const char* Name;
+    std::optional<std::string> FindLine;
+    std::optional<tileplayer::TPoint> Shown;
+    bool Hidden;
+    // The fault expected among the play's faults; empty for none about the search.
+    std::string Fault;
+  };
+  const tileplayer::TPoint shown{40, 160};
+  const std::vector<TCase> cases{
+      {"found where shown", "board at 40 160", shown, false, ""},
+      {"found elsewhere", "board at 41 160", shown, false,
+       "the player said \"board at 41 160\"; sway shows the board at 40,160"},
+      {"found none", "no board found", shown, false,
+       "the player found no board; sway shows the board at 40,160"},
+      {"never said", std::nullopt, shown, false, "the player never said where the board is"},
+      {"hidden, none found", "no board found", shown, true, ""},
+      {"hidden, yet found", "board at 40 160", shown, true,
+       "the board was hidden, but the player said \"board at 40 160\""},
+      {"unknown place, found", "board at 7 9", std::nullopt, false, ""},
+      {"unknown place, none found", "no board found", std::nullopt, false,
+       "the player found no board on sway's screen"},
+      {"unknown place, odd word", "board at 7", std::nullopt, false,
+       "the player said \"board at 7\" of its search for the board"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDemoOptions options;
+    options.HideBoard = c.Hidden;
+    TPlayOutcome outcome;
+    outcome.SearchedOnGo = true;
+    outcome.FindLine = c.FindLine;
+    outcome.BoardShownAt = c.Shown;
+    outcome.ShowerName = "sway";
+    const auto faults = PlayFaults(options, outcome, TPlayRecord{});
+    if (c.Fault.empty()) {
+      EXPECT_FALSE(Mentions(faults, "the player said") || Mentions(faults, "found no board") ||
+                   Mentions(faults, "never said") || Mentions(faults, "hidden"))
+          << ::testing::PrintToString(faults);
+    } else {
+      EXPECT_TRUE(Mentions(faults, c.Fault)) << ::testing::PrintToString(faults);
+    }
+  }
+}
+
+// The game's own word on its board must match the desktop's, where it can tell.
+TEST(PlayVerdict, CatchesAGameThatSaysItsBoardLiesElsewhere) {
+  TPlayRecord record;
+  record.Game.push_back(TBoardAt{40, 161});
+  TPlayOutcome outcome;
+  outcome.BoardShownAt = tileplayer::TPoint{40, 160};
+  outcome.ShowerName = "sway";
+  EXPECT_TRUE(Mentions(PlayFaults(TDemoOptions{}, outcome, record),
+                       "tilegame said its board is at 40,161, but sway shows it at 40,160"));
+  outcome.BoardShownAt.reset();
+  EXPECT_FALSE(Mentions(PlayFaults(TDemoOptions{}, outcome, record), "tilegame said"));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command line without a display: the player refuses with one clear line,
 # the analyzer works.
-#   cli_test.sh PATH/TO/tileplayer
+#   cli_test.sh PATH/TO/tileplayer VERSION
 set -u
 player=$1
+version=$2
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -143,6 +144,13 @@ err=$(env -u DISPLAY "$player" --find-board --bogus 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] || fail "--find-board with more after it should exit 2, not $status"
 [ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: unknown option --bogus" ] || fail "--find-board --bogus: $err"
 "$player" --help | grep -q -- '--find-board' || fail "the usage should name --find-board"
+# The version needs no display, and goes to standard output alone.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$player" --version 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] && [ "$out" = "tileplayer $version" ] && [ ! -s "$dir/err" ] ||
+  fail "--version: status $status, printed '$out', said '$(cat "$dir/err")'"
+"$player" --help | grep -q -- '--version' || fail "the usage should name --version"
+err=$("$player" --version --bogus 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "--version with more after it should exit 2, not $status: $err"
 # Without a display --find-board ends as the window does: one line, status 1.
 env -u DISPLAY -u WAYLAND_DISPLAY "$player" --find-board >/dev/null 2>"$dir/err"; status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "--find-board without a display: $status $(cat "$dir/err")"

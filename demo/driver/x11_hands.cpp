@@ -1,7 +1,5 @@
-#include "demo_desktop.h"
+#include "x11_hands.h"
 
-#include <QImage>
-#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 
 #include "driver_error.h"
 #include "form_layout.h"
+#include "screen_points.h"
+#include "screenshot_file.h"
 #include "window_queries.h"
 
 // Xlib comes after Qt: its macros clash with Qt names.
@@ -59,17 +59,13 @@ class THeldButton {
   bool FHeld = true;
 };
 
-TPoint Plus(TPoint a, TPoint b) { return {a.X + b.X, a.Y + b.Y}; }
-
-std::string Text(TPoint p) { return std::to_string(p.X) + "," + std::to_string(p.Y); }
-
 }  // namespace
 
-TDemoDesktop::TDemoDesktop() : FDisplay(""), FMouse(""), FCanvas("") {}
+TX11Hands::TX11Hands() : FDisplay(""), FMouse(""), FCanvas("") {}
 
-bool TDemoDesktop::HasWindowManager() const { return tileplayer::HasWindowManager(FDisplay); }
+bool TX11Hands::HasWindowManager() const { return tileplayer::HasWindowManager(FDisplay); }
 
-std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* title, pid_t pid) const {
+std::optional<unsigned long> TX11Hands::FindShownWindow(const char* title, pid_t pid) const {
   const auto window = tileplayer::FindWindowByTitle(FDisplay, title, pid);
   if (!window || !tileplayer::IsViewableWindow(FDisplay, *window)) return std::nullopt;
   // A managed window is ready to drag once its frame is there.
@@ -77,7 +73,7 @@ std::optional<unsigned long> TDemoDesktop::FindShownWindow(const char* title, pi
   return window;
 }
 
-TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
+TPoint TX11Hands::ClientOrigin(unsigned long window) const {
   const auto origin = tileplayer::ClientOrigin(FDisplay, window);
   if (!origin) throw TDriverError("the player's window has gone; its position cannot be read");
   if (!FDrawnFrameClient) return *origin;
@@ -89,7 +85,7 @@ TPoint TDemoDesktop::ClientOrigin(unsigned long window) const {
   return {origin->X + border, origin->Y + caption};
 }
 
-TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const {
+TPoint TX11Hands::WaitUntilSettled(unsigned long window, TPoint target) const {
   constexpr milliseconds Poll(20);
   constexpr milliseconds QuietTime(400);
   const auto deadline = TSteadyClock::now() + milliseconds(3000);
@@ -105,7 +101,7 @@ TPoint TDemoDesktop::WaitUntilSettled(unsigned long window, TPoint target) const
   return last;
 }
 
-void TDemoDesktop::Drag(unsigned long window, TPoint delta) {
+void TX11Hands::Drag(unsigned long window, TPoint delta) {
   const auto frame = tileplayer::FrameExtents(FDisplay, window);
   if (!frame || frame->Top <= 0)
     throw TDriverError(
@@ -118,8 +114,8 @@ void TDemoDesktop::Drag(unsigned long window, TPoint delta) {
 
   std::vector<TPoint> stops;
   if (std::abs(delta.X) < DetourOffset && std::abs(delta.Y) < DetourOffset) {
-    const int dx = drop.X + DetourOffset < ScreenWidth() ? DetourOffset : -DetourOffset;
-    const int dy = drop.Y + DetourOffset < ScreenHeight() ? DetourOffset : -DetourOffset;
+    const int dx = drop.X + DetourOffset < ScreenSize().X ? DetourOffset : -DetourOffset;
+    const int dy = drop.Y + DetourOffset < ScreenSize().Y ? DetourOffset : -DetourOffset;
     stops.push_back(Plus(drop, {dx, dy}));
   }
   stops.push_back(drop);
@@ -139,7 +135,7 @@ void TDemoDesktop::Drag(unsigned long window, TPoint delta) {
   held.Release();
 }
 
-int TDemoDesktop::LayClientOriginOn(unsigned long window, TPoint target) {
+int TX11Hands::LayClientOriginOn(unsigned long window, TPoint target) {
   const bool managed = HasWindowManager();
   TPoint origin = ClientOrigin(window);
   for (int tries = 1; tries <= MostTries; ++tries) {
@@ -152,22 +148,19 @@ int TDemoDesktop::LayClientOriginOn(unsigned long window, TPoint target) {
     origin = WaitUntilSettled(window, target);
     if (origin == target) return tries;
   }
-  throw TDriverError("cannot lay the player's picture area on the board at " + Text(target) +
-                     ": after " + std::to_string(MostTries) + " tries it lies at " + Text(origin));
+  throw TDriverError("cannot lay the player's picture area on the board at " + PointText(target) +
+                     ": after " + std::to_string(MostTries) + " tries it lies at " +
+                     PointText(origin));
 }
 
-void TDemoDesktop::SaveScreenshot(const std::filesystem::path& file) {
-  const int width = ScreenWidth();
-  const int height = ScreenHeight();
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull())
-    throw TDriverError("no memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                       " picture");
-  // The canvas writes 0xFFRRGGBB words, which is what RGB32 holds.
-  FCanvas.CopyRect({0, 0, width, height}, reinterpret_cast<std::uint32_t*>(image.bits()),
-                   static_cast<int>(image.bytesPerLine() / 4));
-  if (!image.save(QString::fromStdString(file.string()), "PNG"))
-    throw TDriverError("cannot write the screenshot " + file.string());
+void TX11Hands::SaveScreenshot(const std::filesystem::path& file) {
+  const TPoint size = ScreenSize();
+  SaveScreenshotFile(
+      size,
+      [&](std::uint32_t* pixels, int stride) {
+        FCanvas.CopyRect({0, 0, size.X, size.Y}, pixels, stride);
+      },
+      file);
 }
 
 }  // namespace tiledemo

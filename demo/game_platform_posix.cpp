@@ -1,7 +1,5 @@
 #include "game_platform.h"
 
-#include "display_check.h"
-
 namespace tilegame {
 
 // On X, where the players that read the board look.
@@ -11,7 +9,7 @@ const char* WhatTheGameNeeds() { return "an X display or a Wayland compositor"; 
 
 std::string PlatformProblem(const std::string& platform) {
   if (platform != "xcb") return {};
-  const std::string problem = tileplayer::DisplayProblem();
+  const std::string problem = XDisplayProblem();
   return problem.empty() ? problem : problem + "; the game needs one";
 }
 

@@ -1,0 +1,115 @@
+// A private headless mutter (GNOME's compositor) with its own session bus and
+// PipeWire: mutter places both windows where it likes, the player's beside the
+// game's or over it; the demo finds the Go button in a picture of the screen,
+// and on Go the player gets out of the way and finds the board by itself.
+#include <chrono>
+#include <optional>
+
+#include "demo_desktop.h"
+#include "demo_stage.h"
+#include "gnome_hands.h"
+#include "headless_session.h"
+
+namespace tiledemo {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How often the demo looks at the screen for the player's Go button.
+constexpr milliseconds ScreenPoll(100);
+// mutter stamps a remote desktop's press when it serves the D-Bus call, not
+// when the player sent it: seen 8 ms late while the machine was building.
+constexpr int MutterStampSlackMs = 20;
+
+class TMutterDesktop final : public TDemoDesktop {
+ public:
+  explicit TMutterDesktop(TDemoStage& stage) : FStage(stage) {}
+
+  std::string Describe() const override {
+    return ", on a private headless mutter, the game a native Wayland client";
+  }
+  void StartSession() override;
+  void PlaceGame() override;
+  void StartPlayer() override { FStage.StartPlayer(NativeLaunch("tileplayer", {})); }
+  TPoint FindGo() override;
+
+  TPoint ScreenSize() override { return FHands->ScreenSize(); }
+  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
+  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
+  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
+
+  std::optional<std::string> SessionFault() override { return FSession->Fault(); }
+  // Nothing tells the demo where mutter put the game; the game's own word on
+  // every click is what shows that the player read the right spot.
+  std::optional<TPoint> BoardShownAt() const override { return std::nullopt; }
+  std::string ShowerName() const override { return "mutter"; }
+  int StampSlackMs() const override { return MutterStampSlackMs; }
+
+ private:
+  // Returns how to start program `name` of the demo as a native Wayland
+  // client of the session.
+  TClientLaunch NativeLaunch(const std::string& name, const QStringList& arguments) const {
+    TClientLaunch launch = FSession->ClientLaunch(SiblingLaunch(name, arguments));
+    launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
+    return launch;
+  }
+
+  TDemoStage& FStage;
+  // The session outlives everything that runs on it.
+  std::optional<THeadlessSession> FSession;
+  std::optional<TGnomeHands> FHands;
+};
+
+void TMutterDesktop::StartSession() {
+  FSession.emplace("gnome", QStringList{});
+  // The demo's hands are a remote desktop session of their own on that bus.
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+    qputenv(name, FSession->Variable(name).toUtf8());
+  FHands.emplace();
+  const TPoint size = ScreenSize();
+  FStage.Say("mutter is up, " + std::to_string(size.X) + " x " + std::to_string(size.Y));
+}
+
+void TMutterDesktop::PlaceGame() {
+  // The whole screen is the only witness of the window's arrival: it changes,
+  // then stays still for a few frames.
+  const std::size_t before = FHands->ScreenDigest();
+  TChild& game = FStage.StartGame(NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
+  std::size_t last = before;
+  std::optional<TTimePoint> quietSince;
+  FStage.AwaitShown(game, "mutter showed its window", "mutter showed no window of tilegame", [&] {
+    if (quietSince && TSteadyClock::now() - *quietSince < FrameWait) return false;
+    const std::size_t now = FHands->ScreenDigest();
+    const bool settled = now != before && now == last && quietSince;
+    if (now != last || !quietSince) quietSince = TSteadyClock::now();
+    last = now;
+    return settled;
+  });
+  FStage.Say("mutter shows the game's window");
+}
+
+TPoint TMutterDesktop::FindGo() {
+  std::optional<TPoint> last;
+  std::optional<TPoint> found;
+  TTimePoint nextLook = TSteadyClock::now();
+  // mutter may still be placing the window the first time it shows.
+  FStage.AwaitShown(FStage.Player(), "its window showed",
+                    "mutter showed no window of tileplayer with its Go button", [&] {
+                      if (TSteadyClock::now() < nextLook) return false;
+                      nextLook = After(ScreenPoll);
+                      last = found;
+                      found = FHands->FindGoButton();
+                      return found && found == last;
+                    });
+  FStage.Say("the player's window shows its Go button at " + PointText(*found));
+  return *found;
+}
+
+}  // namespace
+
+std::unique_ptr<TDemoDesktop> MakeGnomeDesktop(TDemoStage& stage) {
+  return std::make_unique<TMutterDesktop>(stage);
+}
+
+}  // namespace tiledemo
