@@ -1,35 +1,29 @@
 #include "kwin_pointer_watch.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
-#include <QDBusMessage>
+#include <QDBusError>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "desktop_error.h"
+#include "kwin_script.h"
 #include "session_bus.h"
 
 namespace tileplayer {
 
 namespace {
 
-const QString KwinService = QStringLiteral("org.kde.KWin");
-const QString ScriptingPath = QStringLiteral("/Scripting");
-const QString ScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QString WatchPath = QStringLiteral("/tileplayer/PointerWatch");
-constexpr int CallTimeoutMs = 5000;
-constexpr int UnloadTimeoutMs = 1000;
 constexpr std::chrono::seconds FirstReportWait{5};
 
 std::atomic<int> NextPlugin = 0;
@@ -60,45 +54,6 @@ QString ScriptText(const QString& owner, const QString& plugin) {
              "report();\n")
       .arg(owner, WatchPath, plugin);
 }
-
-std::string Failure(const QDBusMessage& reply) {
-  return reply.errorMessage().toStdString() + " (" + reply.errorName().toStdString() + ")";
-}
-
-bool NoKwin(const QDBusMessage& reply) {
-  return reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-         reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
-}
-
-// A file of the script's text, removed with this object.
-class TScriptFile {
- public:
-  explicit TScriptFile(const QString& text) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = std::string(runtime != nullptr && *runtime == '/' ? runtime : "/tmp") +
-                       "/tileplayer-pointer-XXXXXX.js";
-    const int fd = mkstemps(path.data(), 3);
-    if (fd < 0)
-      throw TDesktopError("cannot write the pointer script for KWin to \"" + path +
-                          "\": " + std::strerror(errno));
-    FPath = path;
-    const QByteArray bytes = text.toUtf8();
-    const bool written = write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
-                         static_cast<ssize_t>(bytes.size());
-    const int cause = errno;
-    close(fd);
-    if (!written)
-      throw TDesktopError("cannot write the pointer script for KWin to \"" + FPath +
-                          "\": " + std::strerror(cause));
-  }
-  ~TScriptFile() { unlink(FPath.c_str()); }
-  TScriptFile(const TScriptFile&) = delete;
-  TScriptFile& operator=(const TScriptFile&) = delete;
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 }  // namespace
 
@@ -162,20 +117,11 @@ struct TKwinPointerWatch::TImpl {
   TPointerReceiver Receiver;
   QThread Thread;
   bool Registered = false;
-  QString Plugin;
-  bool Loaded = false;
-
-  QDBusMessage Call(const QString& path, const QString& interface, const QString& method,
-                    const QList<QVariant>& arguments, int timeoutMs = CallTimeoutMs) {
-    QDBusMessage message = QDBusMessage::createMethodCall(KwinService, path, interface, method);
-    message.setArguments(arguments);
-    return Bus->call(message, QDBus::Block, timeoutMs);
-  }
+  std::optional<TKwinScript> Script;
 };
 
 TKwinPointerWatch::TKwinPointerWatch(TSessionBus& bus) : FImpl(std::make_unique<TImpl>(bus)) {
   TImpl& impl = *FImpl;
-  impl.Plugin = QStringLiteral("tileplayer-pointer-%1-%2").arg(getpid()).arg(NextPlugin++);
   impl.Receiver.moveToThread(&impl.Thread);
   impl.Thread.start();
   try {
@@ -184,29 +130,9 @@ TKwinPointerWatch::TKwinPointerWatch(TSessionBus& bus) : FImpl(std::make_unique<
     if (!impl.Registered)
       throw TDesktopError("cannot take KWin's reports of the pointer on the session bus: " +
                           bus->lastError().message().toStdString());
-    const TScriptFile script(ScriptText(bus->baseService(), impl.Plugin));
-    const QDBusMessage loaded =
-        impl.Call(ScriptingPath, ScriptingInterface, QStringLiteral("loadScript"),
-                  {QString::fromStdString(script.Path()), impl.Plugin});
-    if (loaded.type() == QDBusMessage::ErrorMessage) {
-      if (NoKwin(loaded))
-        throw TDesktopError("org.kde.KWin is not on the session bus: KWin has ended (" +
-                            BusAddressText() + ")");
-      throw TDesktopError("KWin refused to load tileplayer's pointer script: " + Failure(loaded));
-    }
-    const int id = loaded.arguments().value(0).toInt();
-    if (loaded.arguments().isEmpty() || id < 0)
-      throw TDesktopError("KWin refused to load tileplayer's pointer script");
-    impl.Loaded = true;
-    // KWin 5 names a loaded script by its number alone, KWin 6 under /Scripting.
-    QDBusMessage ran = impl.Call(QStringLiteral("/%1").arg(id),
-                                 QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"), {});
-    if (ran.type() == QDBusMessage::ErrorMessage)
-      ran = impl.Call(QStringLiteral("/Scripting/Script%1").arg(id),
-                      QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"), {});
-    if (ran.type() == QDBusMessage::ErrorMessage)
-      throw TDesktopError("KWin did not run tileplayer's pointer script: " + Failure(ran));
-    // The first report also tells that KWin has read the file.
+    const QString name = QStringLiteral("tileplayer-pointer-%1-%2").arg(getpid()).arg(NextPlugin++);
+    impl.Script.emplace(bus, name, ScriptText(bus->baseService(), name),
+                        "tileplayer's pointer script");
     std::unique_lock lock(impl.Reports.Mutex);
     if (!impl.Reports.Changed.wait_for(lock, FirstReportWait,
                                        [&impl] { return impl.Reports.Latest.has_value(); }))
@@ -222,11 +148,7 @@ TKwinPointerWatch::~TKwinPointerWatch() { Close(); }
 
 void TKwinPointerWatch::Close() {
   TImpl& impl = *FImpl;
-  if (impl.Loaded) {
-    impl.Call(ScriptingPath, ScriptingInterface, QStringLiteral("unloadScript"), {impl.Plugin},
-              UnloadTimeoutMs);
-    impl.Loaded = false;
-  }
+  impl.Script.reset();
   if (impl.Registered) {
     impl.Bus->unregisterObject(WatchPath);
     impl.Registered = false;
