@@ -20,10 +20,6 @@ namespace tiledemo {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-// How often the demo looks at the screen for a window's arrival.
-constexpr milliseconds ScreenPoll(100);
 // Room between the output's edge, the board and the player's window.
 constexpr int Margin = 40;
 // KWin stamps a fake input press when it handles it, not when the player sent
@@ -110,21 +106,7 @@ void TKdeDesktop::StartPlayer() {
 }
 
 TPoint TKdeDesktop::FindGo() {
-  std::optional<TPoint> last;
-  std::optional<TPoint> found;
-  TTimePoint nextLook = TSteadyClock::now();
-  // KWin may still be placing the window the first time it shows.
-  FStage.AwaitShown(FStage.Player(), "its window showed",
-                    "KWin showed no window of tileplayer with its Go button", [&] {
-                      if (TSteadyClock::now() < nextLook) return false;
-                      nextLook = After(ScreenPoll);
-                      last = found;
-                      found = FHands->FindGoButton();
-                      return found && found == last;
-                    });
-  FStage.Say("the player's window shows its Go button at " + PointText(*found) +
-             ", beside the board");
-  return *found;
+  return FStage.AwaitGoButton("KWin", [this] { return FHands->FindGoButton(); });
 }
 
 }  // namespace

@@ -14,15 +14,9 @@ namespace {
 
 using tileplayer::TDesktopError;
 
-// Runs `step` and turns the session's failure into the demo's, saying what
-// the demo was doing.
 template <typename TStep>
 void Session(const char* doing, const TStep& step) {
-  try {
-    step();
-  } catch (const TDesktopError& error) {
-    throw TDriverError(std::string("cannot ") + doing + " on the demo's KWin: " + error.what());
-  }
+  DesktopStep("KWin", doing, step);
 }
 
 // Places each window of `pid` at `spot`: the ones shown already and every one

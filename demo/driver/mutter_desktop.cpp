@@ -14,10 +14,6 @@ namespace tiledemo {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-// How often the demo looks at the screen for the player's Go button.
-constexpr milliseconds ScreenPoll(100);
 // mutter stamps a remote desktop's press when it serves the D-Bus call, not
 // when the player sent it: seen 8 ms late while the machine was building.
 constexpr int MutterStampSlackMs = 20;
@@ -90,20 +86,7 @@ void TMutterDesktop::PlaceGame() {
 }
 
 TPoint TMutterDesktop::FindGo() {
-  std::optional<TPoint> last;
-  std::optional<TPoint> found;
-  TTimePoint nextLook = TSteadyClock::now();
-  // mutter may still be placing the window the first time it shows.
-  FStage.AwaitShown(FStage.Player(), "its window showed",
-                    "mutter showed no window of tileplayer with its Go button", [&] {
-                      if (TSteadyClock::now() < nextLook) return false;
-                      nextLook = After(ScreenPoll);
-                      last = found;
-                      found = FHands->FindGoButton();
-                      return found && found == last;
-                    });
-  FStage.Say("the player's window shows its Go button at " + PointText(*found));
-  return *found;
+  return FStage.AwaitGoButton("mutter", [this] { return FHands->FindGoButton(); });
 }
 
 }  // namespace

@@ -26,6 +26,22 @@ bool TSessionBus::HasOwner(const QString& service) {
   return owned.isValid() && owned.value();
 }
 
+TBusFailure BusFailureOf(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ErrorMessage) return TBusFailure::Other;
+  const QString error = reply.errorName();
+  if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+      error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+    return TBusFailure::NoOwner;
+  if (error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
+      error == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") ||
+      error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+    return TBusFailure::NoSuchMethod;
+  if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
+      error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+    return TBusFailure::NoAnswer;
+  return TBusFailure::Other;
+}
+
 std::string BusAddressText() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (address == nullptr || *address == '\0') return "DBUS_SESSION_BUS_ADDRESS is not set";

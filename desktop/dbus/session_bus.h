@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 #include <string>
 
@@ -27,6 +28,21 @@ class TSessionBus {
   QString FName;
   QDBusConnection FConnection;
 };
+
+// How a call went wrong, by the bus's own error names.
+enum class TBusFailure {
+  // No program owns the name called: the service is not running.
+  NoOwner,
+  // The owner has no such object, interface or method.
+  NoSuchMethod,
+  // No answer came in time.
+  NoAnswer,
+  // The owner refused the call, or it was no error at all.
+  Other,
+};
+
+// Returns how the call that `reply` answers went wrong.
+TBusFailure BusFailureOf(const QDBusMessage& reply);
 
 // Returns the session bus's address for messages: DBUS_SESSION_BUS_ADDRESS as
 // set, or that it is not set.

@@ -57,20 +57,16 @@ struct TMutterSession::TImpl {
     message.setArguments(arguments);
     const QDBusMessage reply = Bus->call(message, QDBus::Block, CallTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage) return reply;
-    const QString error = reply.errorName();
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+    const TBusFailure failure = BusFailureOf(reply);
+    if (failure == TBusFailure::NoOwner)
       throw TDesktopError(service.toStdString() +
                           " is not on the session bus; this backend needs GNOME's compositor, "
                           "Mutter (" +
                           BusAddressText() + ")");
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+    if (failure == TBusFailure::NoSuchMethod)
       throw TDesktopError("Mutter does not offer " + interface.toStdString() + "." +
                           method.toStdString() + " (" + reply.errorMessage().toStdString() + ")");
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+    if (failure == TBusFailure::NoAnswer)
       throw TDesktopError("Mutter did not answer " + what + " within " +
                           std::to_string(CallTimeoutMs / 1000) + " s");
     throw TDesktopError("Mutter refused " + what + ": " + reply.errorMessage().toStdString());

@@ -77,19 +77,16 @@ void ReadAll(int fd, std::uint8_t* destination, std::size_t count) {
   const QString error = reply.errorName();
   if (error == QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized"))
     throw TDesktopError(NotAuthorizedText());
-  if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-      error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+  const TBusFailure failure = BusFailureOf(reply);
+  if (failure == TBusFailure::NoOwner)
     throw TDesktopError(
         "org.kde.KWin.ScreenShot2 is not on the session bus: KWin has ended, or "
         "its screenshot plugin is off (" +
         BusAddressText() + ")");
-  if (error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
-      error == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") ||
-      error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+  if (failure == TBusFailure::NoSuchMethod)
     throw TDesktopError("KWin offers no " + reply.errorMessage().toStdString() +
                         "; the player needs the ScreenShot2 interface of KWin 5.23 or later");
-  if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
-      error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+  if (failure == TBusFailure::NoAnswer)
     throw TDesktopError("KWin did not answer a screenshot within " +
                         std::to_string(AnswerTimeoutMs / 1000) + " s");
   throw TDesktopError("KWin refused a screenshot: " + reply.errorMessage().toStdString() + " (" +

@@ -61,8 +61,7 @@ TKwinScript::TKwinScript(TSessionBus& bus, const QString& name, const QString& t
         Call(FBus, ScriptingPath, ScriptingInterface, QStringLiteral("loadScript"),
              {QString::fromStdString(FPath), FName});
     if (loaded.type() == QDBusMessage::ErrorMessage) {
-      if (loaded.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-          loaded.errorName() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+      if (BusFailureOf(loaded) == TBusFailure::NoOwner)
         throw TDesktopError("org.kde.KWin is not on the session bus: KWin has ended (" +
                             BusAddressText() + ")");
       throw TDesktopError("KWin refused to load " + purpose + ": " + Failure(loaded));

@@ -13,44 +13,11 @@
 #include "kwin_outputs.h"
 #include "kwin_screen.h"
 #include "kwin_session.h"
+#include "screen_expectations.h"
 #include "test_client.h"
 
 namespace tileplayer::test {
 namespace {
-
-constexpr std::uint32_t Black = 0xFF000000u;
-
-bool Contains(const TRect& rect, int x, int y) {
-  return x >= rect.Left && x < rect.Right && y >= rect.Top && y < rect.Bottom;
-}
-
-// Captures `area` and compares each pixel with `expected`, both as CopyCaptured
-// and as CapturedPixel read it; reports the first few mismatches.
-void ExpectCapture(TKwinScreen& screen, const TRect& area,
-                   const std::function<std::uint32_t(int, int)>& expected) {
-  const int width = area.Right - area.Left;
-  const int height = area.Bottom - area.Top;
-  // One pixel more per row than needed, left untouched, to catch a stride mix-up.
-  const int stride = width + 1;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * height, 0x12345678u);
-  screen.CopyRect(area, pixels.data(), stride);
-  int mismatches = 0;
-  for (int y = 0; y < height && mismatches < 5; ++y)
-    for (int x = 0; x < width && mismatches < 5; ++x) {
-      const std::uint32_t want = expected(area.Left + x, area.Top + y);
-      const std::uint32_t got = pixels[static_cast<std::size_t>(y) * stride + x];
-      const std::uint32_t single = screen.CapturedPixel(x, y);
-      if (got != want || single != want) {
-        ++mismatches;
-        ADD_FAILURE() << "pixel (" << area.Left + x << ", " << area.Top + y << "): want "
-                      << std::hex << want << ", CopyCaptured read " << got
-                      << ", CapturedPixel read " << single;
-      }
-    }
-  for (int y = 0; y < height; ++y)
-    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * stride + width], 0x12345678u)
-        << "capture wrote past its row " << y;
-}
 
 class TKwinScreenTest : public TKwinTest {};
 
@@ -59,12 +26,12 @@ TEST_F(TKwinScreenTest, ReadsANativeSurfaceExactlyAndAfreshEachTime) {
   const TRect area{37, 53, 437, 453};
   const int surface = client.ShowLayer("Virtual-0", 0, 0, area, 1, LayoutPattern);
   TKwinScreen screen(std::make_shared<TKwinDesktop>());
-  ExpectCapture(screen, area, LayoutPattern);
+  ExpectScreen(screen, area, LayoutPattern);
 
   // A capture after the picture changed shows the change.
   const auto inverted = [](int x, int y) { return LayoutPattern(x, y) ^ 0x00FFFFFFu; };
   client.Repaint(surface, inverted);
-  ExpectCapture(screen, area, inverted);
+  ExpectScreen(screen, area, inverted);
 }
 
 TEST_F(TKwinScreenTest, ReadsTheWholeWorkspaceAndBlackOffEveryOutput) {
@@ -93,7 +60,7 @@ TEST_F(TKwinScreenTest, ReadsTheWholeWorkspaceAndBlackOffEveryOutput) {
   };
   for (const TRect& area : areas) {
     SCOPED_TRACE(testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
-    ExpectCapture(screen, area, expected);
+    ExpectScreen(screen, area, expected);
     for (const std::uint32_t format : screen.LastFormats())
       RecordProperty(area == areas[0] ? "workspace_format" : "area_format",
                      static_cast<int>(format));
@@ -113,8 +80,8 @@ TEST_F(TKwinScreenTest, TakesOutputsLeftOfAndAboveTheFirst) {
   const auto expected = [&](int x, int y) {
     return Contains(moved, x, y) || Contains({0, 0, 300, 300}, x, y) ? LayoutPattern(x, y) : Black;
   };
-  ExpectCapture(screen, {-200, -100, 200, 300}, expected);
-  ExpectCapture(screen, {-OutputWidth, -300, OutputWidth, OutputHeight}, expected);
+  ExpectScreen(screen, {-200, -100, 200, 300}, expected);
+  ExpectScreen(screen, {-OutputWidth, -300, OutputWidth, OutputHeight}, expected);
 }
 
 TEST_F(TKwinScreenTest, ReadsScaledOutputsInLayoutPixels) {
@@ -133,8 +100,8 @@ TEST_F(TKwinScreenTest, ReadsScaledOutputsInLayoutPixels) {
   TKwinScreen screen(std::make_shared<TKwinDesktop>());
   EXPECT_EQ(screen.Width(), OutputWidth / 2 + OutputWidth);
   EXPECT_EQ(screen.Height(), OutputHeight);
-  ExpectCapture(screen, scaled, LayoutPattern);
-  ExpectCapture(screen, plain, LayoutPattern);
+  ExpectScreen(screen, scaled, LayoutPattern);
+  ExpectScreen(screen, plain, LayoutPattern);
   // The workspace shot comes at the larger scale for both outputs.
   std::vector<std::uint32_t> whole(static_cast<std::size_t>(screen.Width()) * screen.Height());
   screen.CopyRect({0, 0, screen.Width(), screen.Height()}, whole.data(), screen.Width());
