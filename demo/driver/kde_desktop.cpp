@@ -49,14 +49,6 @@ class TKdeDesktop final : public TDemoDesktop {
   int StampSlackMs() const override { return KwinStampSlackMs; }
 
  private:
-  // Returns how to start program `name` of the demo as a native Wayland
-  // client of the session.
-  TClientLaunch NativeLaunch(const std::string& name, const QStringList& arguments) const {
-    TClientLaunch launch = FSession->ClientLaunch(SiblingLaunch(name, arguments));
-    launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
-    return launch;
-  }
-
   TDemoStage& FStage;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
@@ -83,7 +75,8 @@ void TKdeDesktop::PlaceGame() {
     throw TDriverError("KWin's output is " + std::to_string(size.X) + " x " +
                        std::to_string(size.Y) + "; too small for the board beside the player");
   const TPoint spot{Margin, (size.Y - tileplayer::CaptureSize) / 2};
-  TChild& game = FStage.StartGame(NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
+  TChild& game =
+      FStage.StartGame(FSession->NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
   // A Wayland window cannot place itself; a KWin script places it for the game.
   FHands->PlaceWindowsOf(game.Pid(), spot);
   TTimePoint nextLook = TSteadyClock::now();
@@ -101,7 +94,7 @@ void TKdeDesktop::StartPlayer() {
   const TPoint size = ScreenSize();
   const TPoint spot{size.X - tileplayer::Form1Layout.Width - Margin,
                     (size.Y - tileplayer::Form1Layout.Height) / 2};
-  TChild& player = FStage.StartPlayer(NativeLaunch("tileplayer", {}));
+  TChild& player = FStage.StartPlayer(FSession->NativeLaunch("tileplayer", {}));
   FHands->PlaceWindowsOf(player.Pid(), spot);
 }
 

@@ -27,7 +27,7 @@ class TMutterDesktop final : public TDemoDesktop {
   }
   void StartSession() override;
   void PlaceGame() override;
-  void StartPlayer() override { FStage.StartPlayer(NativeLaunch("tileplayer", {})); }
+  void StartPlayer() override { FStage.StartPlayer(FSession->NativeLaunch("tileplayer", {})); }
   TPoint FindGo() override;
 
   TPoint ScreenSize() override { return FHands->ScreenSize(); }
@@ -43,14 +43,6 @@ class TMutterDesktop final : public TDemoDesktop {
   int StampSlackMs() const override { return MutterStampSlackMs; }
 
  private:
-  // Returns how to start program `name` of the demo as a native Wayland
-  // client of the session.
-  TClientLaunch NativeLaunch(const std::string& name, const QStringList& arguments) const {
-    TClientLaunch launch = FSession->ClientLaunch(SiblingLaunch(name, arguments));
-    launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
-    return launch;
-  }
-
   TDemoStage& FStage;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
@@ -71,7 +63,8 @@ void TMutterDesktop::PlaceGame() {
   // The whole screen is the only witness of the window's arrival: it changes,
   // then stays still for a few frames.
   const std::size_t before = FHands->ScreenDigest();
-  TChild& game = FStage.StartGame(NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
+  TChild& game =
+      FStage.StartGame(FSession->NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
   std::size_t last = before;
   std::optional<TTimePoint> quietSince;
   FStage.AwaitShown(game, "mutter showed its window", "mutter showed no window of tilegame", [&] {

@@ -29,37 +29,11 @@ class TKwinMouseTest : public TKwinTest {};
 
 TEST_F(TKwinMouseTest, ClicksLandOnceExactlyWhereAsked) {
   TTestClient client;
-  const TRect left{100, 100, 500, 500};
-  const TRect right{OutputWidth + 20, 50, OutputWidth + 420, 450};
-  const int leftSurface = client.ShowLayer("Virtual-0", 0, 0, left, 1, LayoutPattern);
-  const int rightSurface = client.ShowLayer("Virtual-1", OutputWidth, 0, right, 1, LayoutPattern);
   TKwinMouse mouse(std::make_shared<TKwinDesktop>());
-  client.WaitForPointer();
-  TPointerView view;
-  ExpectNoClick(view, client.TakeEvents());
-
-  struct TCase {
-    int X;
-    int Y;
-    const TRect* Surface;
-    int Index;
-  } cases[] = {
-      {100, 100, &left, leftSurface},  // the surface's first pixel
-      {499, 499, &left, leftSurface},  // its last
-      {100 + CellCenter(5), 100 + CellCenter(7), &left, leftSurface},
-      {right.Left + CellCenter(1), right.Top + CellCenter(10), &right, rightSurface},
-      {right.Right - 1, right.Top, &right, rightSurface},
-      // The same point twice: the pointer does not move, the click still lands.
-      {right.Right - 1, right.Top, &right, rightSurface},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "click at (" << c.X << ", " << c.Y << ")");
-    mouse.ClickAt(c.X, c.Y);
-    client.Sync();
-    ExpectOneClick(view, client.TakeEvents(), c.Index, c.X - c.Surface->Left, c.Y - c.Surface->Top);
-    // The program's own clicks are not the user's.
-    EXPECT_FALSE(mouse.UserInputSinceMark());
-  }
+  ExpectClicksLandWhereAsked(
+      client, "Virtual-0", "Virtual-1", OutputWidth, [&](int x, int y) { mouse.ClickAt(x, y); },
+      // The program's own clicks are not the user's.
+      [&] { EXPECT_FALSE(mouse.UserInputSinceMark()); });
 }
 
 TEST_F(TKwinMouseTest, TheFirstClickOfANewMouseLands) {
