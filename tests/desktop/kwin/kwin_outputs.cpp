@@ -22,6 +22,8 @@ struct TKwinOutputs::TState {
   struct TDevice {
     kde_output_device_v2* Device = nullptr;
     std::string Name;
+    // The modes KWin describes the device with, made by KWin and ours to free.
+    std::vector<kde_output_device_mode_v2*> Modes;
   };
 
   wl_display* Display = nullptr;
@@ -59,7 +61,9 @@ struct TKwinOutputs::TState {
     listener.geometry = [](void*, kde_output_device_v2*, std::int32_t, std::int32_t, std::int32_t,
                            std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {};
     listener.current_mode = [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {};
-    listener.mode = [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {};
+    listener.mode = [](void* data, kde_output_device_v2*, kde_output_device_mode_v2* mode) {
+      static_cast<TDevice*>(data)->Modes.push_back(mode);
+    };
     listener.done = [](void*, kde_output_device_v2*) {};
     listener.scale = [](void*, kde_output_device_v2*, wl_fixed_t) {};
     listener.edid = [](void*, kde_output_device_v2*, const char*) {};
@@ -100,7 +104,10 @@ TKwinOutputs::TKwinOutputs() : FState(std::make_unique<TState>()) {
 
 TKwinOutputs::~TKwinOutputs() {
   TState& s = *FState;
-  for (const auto& device : s.Devices) kde_output_device_v2_destroy(device->Device);
+  for (const auto& device : s.Devices) {
+    for (kde_output_device_mode_v2* mode : device->Modes) kde_output_device_mode_v2_destroy(mode);
+    kde_output_device_v2_destroy(device->Device);
+  }
   if (s.Management != nullptr) kde_output_management_v2_destroy(s.Management);
   wl_registry_destroy(s.Registry);
   wl_display_disconnect(s.Display);
