@@ -16,9 +16,10 @@
 #         N outputs of WxH at HZ (default 1, 1280x720, 60) side by side from
 #         (0, 0), named HEADLESS-1, HEADLESS-2 and so on; with --xwayland an
 #         XWayland too, whose DISPLAY the clients get
-#   gnome [--size WxH] [--without pipewire|mutter]
+#   gnome [--size WxH[@HZ]] [--without pipewire|mutter]
 #         a session bus, PipeWire with WirePlumber and mutter with one virtual
-#         monitor of WxH (default 1280x800) at (0, 0); --without leaves a piece
+#         monitor of WxH (default 1280x800) at (0, 0), refreshing HZ times a
+#         second where given, else at mutter's own rate; --without leaves a piece
 #         out, for the tests of its absence (pipewire takes WirePlumber along;
 #         without mutter the bus alone runs)
 #   kwin  [--outputs N] [--size WxH] [--scale S] [--xwayland] [--authorize PROGRAM]...
@@ -31,7 +32,9 @@
 #         XDG_DATA_DIRS, as a package installs one
 # A client gets the session's variables (XDG_RUNTIME_DIR, HOME, WAYLAND_DISPLAY
 # and the kind's own, such as SWAYSOCK or DBUS_SESSION_BUS_ADDRESS) in place of
-# the caller's desktop's, and keeps the rest of the caller's environment.
+# the caller's desktop's, and keeps the rest of the caller's environment. For
+# tests that end a piece under a client, it also gets each piece's pid as
+# TILEPLAYER_NAME_PID (TILEPLAYER_MUTTER_PID, TILEPLAYER_WIREPLUMBER_PID, ...).
 # Every piece runs in a private 0700 runtime folder. Compositors refuse to run
 # as root, so as root every piece runs as the unprivileged user nobody (the
 # owner of the folder), and so does a client that user can reach; a client in
@@ -173,6 +176,7 @@ start_piece() {
   "${session_command[@]}" </dev/null >"$runtime/$name.log" 2>&1 &
   piece_names+=("$name")
   piece_pids+=($!)
+  client_variable "TILEPLAYER_${name^^}_PID" "$!"
 }
 
 # Returns the name of the first piece that has ended, or fails when all run.

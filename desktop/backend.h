@@ -63,6 +63,16 @@ class TBackend {
     (void)origin;
     return false;
   }
+  // Asks the window system to give `window`'s client area `width` x `height`
+  // device pixels where it lies now, and returns once the request is sent; a
+  // window manager may refuse. Returns false when the window system takes no
+  // such request from the program.
+  virtual bool RequestClientSize(const TNativeWindow& window, int width, int height) const {
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+  }
   // Returns once the window system has handled every request sent so far on
   // the toolkit's `Connection`; does nothing when it is nullptr.
   virtual void Sync(void* connection) const = 0;

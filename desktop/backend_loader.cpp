@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop_error.h"
+#include "quoted_name.h"
 
 namespace tileplayer {
 
@@ -25,6 +26,11 @@ std::string Names(std::span<const TBackendEntry> backends, Predicate take) {
     text += (i + 1 == names.size() ? " or " : ", ") + names[i];
   return text;
 }
+
+// What a Wayland session is told where the X11 backend cannot stand in for a
+// Wayland one: XWayland shows it only black.
+constexpr const char* X11SessionInstead =
+    "; the X11 backend reads only black through XWayland: play in an X11 session instead";
 
 const TBackendEntry* FirstBuilt(std::span<const TBackendEntry> backends, TSessionType session) {
   const auto found = std::find_if(backends.begin(), backends.end(), [session](const auto& entry) {
@@ -49,12 +55,13 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
   if (!forced.empty()) {
     const auto entry = std::find_if(backends.begin(), backends.end(),
                                     [&forced](const auto& e) { return forced == e.Name; });
+    // Quoted as a shell would read it back: the value may hold anything.
+    const std::string named = "TILEPLAYER_BACKEND=" + QuotedName(forced);
     if (entry == backends.end())
-      throw TDesktopError("TILEPLAYER_BACKEND=\"" + forced + "\" names no backend; choose " +
-                          Names(backends, any) + " (this build has " + built + ")");
+      throw TDesktopError(named + " names no backend; choose " + Names(backends, any) +
+                          " (this build has " + built + ")");
     if (!Built(*entry))
-      throw TDesktopError("TILEPLAYER_BACKEND=\"" + forced +
-                          "\" names a backend this build leaves out; it has " + built);
+      throw TDesktopError(named + " names a backend this build leaves out; it has " + built);
     return entry->Make();
   }
 
@@ -80,18 +87,20 @@ std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment,
     if (!problems.empty()) {
       std::string text =
           "this is a Wayland session, and no Wayland backend can play on it (" + problems + ")";
-      if (x11Built)
-        text += variable("DISPLAY").empty()
-                    ? "; the X11 backend would need XWayland, but DISPLAY is not set"
-                    : "; TILEPLAYER_BACKEND=x11 plays through XWayland instead";
+      if (x11Built) text += X11SessionInstead;
       throw TDesktopError(text);
     }
-    // Without a backend of its own, a Wayland session is served through
-    // XWayland, which is there only when DISPLAY names it.
+    // Without a backend of its own, a Wayland session is left to the X11 one
+    // where DISPLAY names an X server: XWayland shows it only black, but an X
+    // server of the user's own, with the game in it, serves.
     if (variable("DISPLAY").empty()) {
       std::string text =
           "this is a Wayland session, and this build has no Wayland backend (it has " + built + ")";
-      if (x11Built) text += "; the X11 backend needs XWayland, but DISPLAY is not set";
+      if (x11Built)
+        text += X11SessionInstead + std::string(", or a build with the ") +
+                Names(backends,
+                      [](const TBackendEntry& e) { return e.Session == TSessionType::Wayland; }) +
+                " backend";
       throw TDesktopError(text);
     }
   }

@@ -31,12 +31,14 @@ using TEnvironment = std::function<const char*(const char* name)>;
 // unasked whether it can serve; else the first built Windows backend (a build
 // that has one runs on Windows); else, in a Wayland session (WAYLAND_DISPLAY is
 // set or XDG_SESSION_TYPE is "wayland"), the first built Wayland backend whose
-// StartProblem() is empty; else the first built X11 one, which serves a
-// Wayland session through XWayland only where the build has no Wayland backend
-// and DISPLAY is set, and serves any other session. Reads `Environment`, the
-// process's own when empty, and chooses among `Backends`. Throws TDesktopError
-// naming the choices, each Wayland backend's problem, or what is missing, when
-// there is none.
+// StartProblem() is empty; else the first built X11 one, which a Wayland
+// session gets only where the build has no Wayland backend and DISPLAY is set
+// (XWayland shows it only black; an X server of the user's own serves), and
+// any other session gets. Reads `environment`, the process's own when empty,
+// and chooses among `backends`. Throws TDesktopError naming the choices (the
+// value of TILEPLAYER_BACKEND quoted as a shell reads it back), each Wayland
+// backend's problem, or what is missing, and only what would play instead,
+// when there is none.
 std::unique_ptr<TBackend> LoadBackend(const TEnvironment& environment = {},
                                       std::span<const TBackendEntry> backends = KnownBackends());
 

@@ -1,5 +1,6 @@
 #include "wayland_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -16,9 +17,10 @@ std::string Environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// Returns false only when the socket at `path` refuses; true when it answers
-// or no socket can be made to ask it with.
-bool Answers(const std::string& path) {
+// Returns false only when the socket at `path` refuses, or with `watchHangUp`
+// hangs up within HangUpWatchMs; true when it answers or no socket can be made
+// to ask it with.
+bool Answers(const std::string& path, bool watchHangUp) {
   sockaddr_un address{};
   // Longer than a socket address holds: no client can reach it either.
   if (path.size() >= sizeof address.sun_path) return false;
@@ -27,15 +29,19 @@ bool Answers(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return true;
   // A killed compositor leaves its socket behind, refusing.
-  const bool connected =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (answers && watchHangUp) {
+    // A poll that fails cannot ask, and so counts as an answer.
+    pollfd hangUp{fd, POLLRDHUP, 0};
+    answers = poll(&hangUp, 1, HangUpWatchMs) != 1 || (hangUp.revents & (POLLRDHUP | POLLHUP)) == 0;
+  }
   close(fd);
-  return connected;
+  return answers;
 }
 
 }  // namespace
 
-TWaylandProbe ProbeWaylandSocket() {
+TWaylandProbe ProbeWaylandSocket(bool watchHangUp) {
   if (!Environment("WAYLAND_SOCKET").empty()) return {};
   std::string name = Environment("WAYLAND_DISPLAY");
   if (name.empty()) name = "wayland-0";
@@ -46,7 +52,7 @@ TWaylandProbe ProbeWaylandSocket() {
       return {{}, "XDG_RUNTIME_DIR is not set, so no Wayland compositor can be found"};
     probe.Path = runtime + "/" + name;
   }
-  if (!Answers(probe.Path))
+  if (!Answers(probe.Path, watchHangUp))
     probe.Problem = "no Wayland compositor answers at \"" + probe.Path + "\"";
   return probe;
 }

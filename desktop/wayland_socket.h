@@ -23,7 +23,15 @@ struct TWaylandProbe {
 // compositor: where the probe cannot ask - a connection handed over through
 // WAYLAND_SOCKET cannot be made again, and a process out of descriptors makes
 // no socket - it reports an answer, and the next real connection's own error
-// speaks instead.
-TWaylandProbe ProbeWaylandSocket();
+// speaks instead. With `watchHangUp`, a connection that the compositor hangs
+// up within HangUpWatchMs counts as a refusal too: a compositor being killed
+// closes its clients' connections before its socket, so a client that saw its
+// own connection break may still get into the dying socket's queue. A live
+// compositor sends nothing before the client speaks, so the watch always costs
+// its full time and only the question whether a connection broke pays it.
+TWaylandProbe ProbeWaylandSocket(bool watchHangUp = false);
+
+// How long ProbeWaylandSocket watches a new connection for its hang-up.
+inline constexpr int HangUpWatchMs = 200;
 
 }  // namespace tileplayer

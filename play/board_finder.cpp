@@ -19,6 +19,14 @@ class TComeBackScope {
   TFindHost& FHost;
 };
 
+// Returns whether the user has closed the window by now. The shortest of waits
+// handles what the window system has sent meanwhile, so that a close that came
+// while the find was busy is seen as one that came while it waited.
+bool ClosedByNow(TFindHost& host, TClock& clock) {
+  clock.Sleep(1);
+  return host.CloseRequested();
+}
+
 }  // namespace
 
 std::string BoardAtLine(int x, int y) {
@@ -48,6 +56,9 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
     // Kept from one find to the next: a screen's worth of pixels is too much
     // to ask for anew each time.
     location = LocateBoardOnScreen(screen, FPixels);
+    // Reading and searching the screen takes a while: a window closed
+    // meanwhile is neither moved nor shown again.
+    if (ClosedByNow(host, clock)) return location;
     // Asked while the window is still away, so that it comes back where it
     // belongs: a window manager that animates its return would otherwise
     // take a move asked meanwhile for a step of its own.
@@ -92,7 +103,8 @@ std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& host, TClock& cl
   int restedMs = 0;
   for (int waitedMs = 0; waitedMs <= PlaceTimeoutMs; waitedMs += PlacePollMs) {
     const std::optional<TPoint> placed = host.PictureAreaOrigin();
-    if (placed == target) return placed;
+    // The window may have come back with a close on its heels.
+    if (placed == target) return ClosedByNow(host, clock) ? std::nullopt : placed;
     if (placed != last) {
       restedMs = 0;
     } else if (placed) {

@@ -19,6 +19,11 @@ namespace tileplayer {
 // The line after it when there were several candidates: the user must choose.
 inline constexpr const char* SeveralBoardsText =
     "More than one board is on the screen; lay the window over the game by hand.";
+// The line after it when a run, which looks for the board itself, saw several:
+// only the user can take the others out of its sight.
+inline constexpr const char* SeveralBoardsInSightText =
+    "More than one board is on the screen; leave only the game to play in sight (close the "
+    "others or move them off the screen), then press Go again.";
 // How long the window manager is given to put the window where it was asked.
 inline constexpr int PlaceTimeoutMs = 3000;
 // How often the window's place is looked at meanwhile.
@@ -74,7 +79,10 @@ class TBoardFinder {
   // followed by NotPlacedLine when it could not be; else NoBoardFoundText,
   // followed by SeveralBoardsText when more than one board was seen. Returns
   // what was found. A close seen in any wait ends the find with nothing
-  // logged. Errors of the screen propagate, the window shown again first.
+  // logged; besides its waits, the find looks for one after reading the
+  // screen, before the window is moved or shown again, and once the window
+  // lies on the board, before it logs. Errors of the screen propagate, the
+  // window shown again first.
   TBoardLocation Find(TFindHost& host, TScreenSource& screen, TClock& clock);
 
  private:

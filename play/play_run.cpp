@@ -61,12 +61,16 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     CaptureRect = CaptureRectAt(*origin);
   } else {
     // The window system keeps the window's place to itself; the board is
-    // wherever the screen shows one.
+    // wherever the screen shows one. The pointer still rests where Go was
+    // pressed, over the game where the window lay over it.
+    mouse.MoveOutOfSight();
     std::vector<std::uint32_t> pixels;
     const TBoardLocation location = LocateBoardOnScreen(screen, pixels);
     if (location.Status != TLocateStatus::Found) {
       host.Log().AppendLine(NoBoardFoundText);
-      if (location.Status == TLocateStatus::Ambiguous) host.Log().AppendLine(SeveralBoardsText);
+      // Nothing can lay the window on the one to play: the user must choose.
+      if (location.Status == TLocateStatus::Ambiguous)
+        host.Log().AppendLine(SeveralBoardsInSightText);
       return;
     }
     host.Log().AppendLine(BoardAtLine(location.X, location.Y));

@@ -106,10 +106,11 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
   }
   // The window runs on the window system the backend reads and clicks, unless
   // a platform was chosen on purpose.
-  if (Environment("QT_QPA_PLATFORM").empty())
-    qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
+  const bool platformsGiven = !Environment("QT_QPA_PLATFORM").empty();
+  if (!platformsGiven) qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
   const std::string platforms = Environment("QT_QPA_PLATFORM");
-  const std::string problem = tileplayer::PlatformProblem(platforms, *backend);
+  const std::string problem = tileplayer::PlatformProblem(
+      {platforms, platformsGiven, Environment("TILEPLAYER_BACKEND")}, *backend);
   if (!problem.empty()) {
     std::cerr << problem << '\n';
     return 1;

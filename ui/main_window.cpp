@@ -11,8 +11,11 @@
 
 #include "attentive_clock.h"
 #include "board_types.h"
+#include "desktop_error.h"
+#include "fixed_window_size.h"
 #include "form_layout.h"
 #include "native_window.h"
+#include "qt_exit_guard.h"
 
 namespace tileplayer {
 
@@ -20,6 +23,9 @@ TForm1* Form1 = nullptr;
 std::unique_ptr<TScreenSource> DesktopCanvas;
 
 namespace {
+
+// Returns a failure's line for the log and standard error.
+std::string ProgramLine(const std::string& what) { return "tileplayer: " + what; }
 
 qreal ScreenScale() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -50,6 +56,12 @@ std::optional<bool> IsShownByServer(const TBackend* windowSystem, const QWidget&
   const std::optional<TNativeWindow> window = NativeWindowOf(widget);
   if (windowSystem == nullptr || !window) return std::nullopt;
   return windowSystem->IsShown(*window);
+}
+
+bool RequestClientSize(const TBackend* windowSystem, const QWidget& widget, QSize deviceSize) {
+  const std::optional<TNativeWindow> window = NativeWindowOf(widget);
+  return windowSystem != nullptr && window &&
+         windowSystem->RequestClientSize(*window, deviceSize.width(), deviceSize.height());
 }
 
 void SyncWithServer(const TBackend* windowSystem) {
@@ -93,7 +105,15 @@ TForm1::~TForm1() {
 void TForm1::PlaceControls() {
   const qreal s = FScale;
   move(ToLogical(Form1Layout.Left, s), ToLogical(Form1Layout.Top, s));
-  resize(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
+  const QSize size(ToLogical(Form1Layout.Width, s), ToLogical(Form1Layout.Height, s));
+  // Laid over the game, the window has its layout's size only. Where the
+  // window system places windows itself, it sizes them as it likes too.
+  if (KnowsWindowPlaces())
+    FixWindowSize(*this, size, [this](QSize deviceSize) {
+      return RequestClientSize(FServices.WindowSystem.get(), *this, deviceSize);
+    });
+  else
+    resize(size);
   // The picture area must hold all 400 device pixels even where the scale
   // does not divide them.
   Image1->setGeometry(ToLogical(Image1Layout.Left, s), ToLogical(Image1Layout.Top, s),
@@ -173,15 +193,17 @@ void TForm1::Button1Click() {
     TAttentiveClock clock(*FServices.Clock, [this] { return AttendDuringWait(); });
     try {
       PlayRun(*this, *DesktopCanvas, *FMouse, clock, FRunShared);
+    } catch (const TDesktopLostError& error) {
+      DesktopLost(error.what());
     } catch (const std::exception& error) {
-      ShowErrorBox(QString::fromLocal8Bit(error.what()));
+      RunFailed(error.what());
     }
   }
   if (FRunShared.Depth > 0) return;
   // A window closed during the run, hidden or minimised, took no program down
   // with it; now nothing holds the program any more.
   if (FCloseRequested) {
-    QCoreApplication::quit();
+    QCoreApplication::exit(FExitCode);
     return;
   }
   // Go pressed during the last waits of a run that ended before its round of
@@ -201,16 +223,40 @@ void TForm1::FindBoard1Click() {
     TAttentiveClock clock(*FServices.Clock, [this] { return AttendDuringWait(); });
     try {
       FFinder.Find(*this, *DesktopCanvas, clock);
+    } catch (const TDesktopLostError& error) {
+      DesktopLost(error.what());
     } catch (const std::exception& error) {
-      ShowErrorBox(QString::fromLocal8Bit(error.what()));
+      RunFailed(error.what());
     }
   }
   FFinding = false;
   if (FCloseRequested) {
-    QCoreApplication::quit();
+    QCoreApplication::exit(FExitCode);
     return;
   }
   if (FGoPending > 0) QTimer::singleShot(0, this, [this] { StartPendingRuns(); });
+}
+
+void TForm1::RunFailed(const std::string& what) {
+  Log().AppendLine(ProgramLine(what));
+  ShowErrorBox(QString::fromLocal8Bit(what.c_str()));
+}
+
+void TForm1::DesktopLost(const std::string& what) {
+  if (FExitCode != 0) return;
+  FExitCode = 1;
+  // No click follows, and the runs under way end at their next look.
+  FCloseRequested = true;
+  // The compositor gone takes the window with it, as a lost X server does:
+  // its line alone says so.
+  const TBackend* windowSystem = FServices.WindowSystem.get();
+  if (windowSystem != nullptr && windowSystem->ConnectionBroken(ToolkitConnection())) {
+    SayLastLine(windowSystem->ConnectionLostText());
+    return;
+  }
+  const std::string line = ProgramLine(what);
+  Log().AppendLine(line);
+  SayLastLine(line);
 }
 
 void TForm1::StartPendingRuns() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backend.h"
 #include "board_finder.h"
@@ -95,6 +96,12 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   bool AttendDuringWait();
   // Starts a run for each press of Go put off while a run waited.
   void StartPendingRuns();
+  // Writes the error that ended a run to the log, then shows it in a box.
+  void RunFailed(const std::string& what);
+  // Ends the program once the runs under way have ended, with status 1 and
+  // one line on standard error, also logged while the window is still there:
+  // `what` has left no way back to the session.
+  void DesktopLost(const std::string& what);
   bool CloseRequested() const override { return FCloseRequested; }
   void PictureCaptured(const TCapturedPicture& picture) override;
   TLog& Log() override { return *FLog; }
@@ -113,6 +120,8 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   std::optional<TCapturedPicture> FCaptured;
   qreal FScale = 1;
   bool FCloseRequested = false;
+  // What the program ends with once the window is closed.
+  int FExitCode = 0;
   bool FHiddenByRun = false;
   bool FInWait = false;
   bool FFinding = false;

@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "quoted_name.h"
 #include "wayland_reachability.h"
 
 namespace tileplayer {
 
 namespace {
+
+constexpr const char* WithoutIt = "`tileplayer --analyze PICTURE...` works without it.";
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -19,9 +22,18 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-}  // namespace
+bool IsWayland(const std::string& platform) { return platform.starts_with("wayland"); }
 
-std::string PlatformProblem(const std::string& platforms, const TBackend& backend) {
+// What keeps the backend from playing where the program chose its platform:
+// the backend knows best what it needs, and the window needs a compositor.
+std::string BackendProblem(const TBackend& backend) {
+  std::string reason = backend.StartProblem();
+  if (reason.empty() && IsWayland(backend.ToolkitPlatform())) reason = WaylandProblem();
+  return reason;
+}
+
+// What keeps the platforms the user named from starting, one reason each.
+std::string GivenPlatformsProblem(const std::string& platforms, const TBackend& backend) {
   // Qt tries the platforms in turn and aborts when none starts; one that may
   // start is enough.
   std::string reasons;
@@ -31,19 +43,37 @@ std::string PlatformProblem(const std::string& platforms, const TBackend& backen
     // The backend knows best whether the window system it reads and clicks
     // can be reached; a compositor that answers may still lack what it needs.
     const bool backendsOwn = name == backend.ToolkitPlatform() ||
-                             (name.starts_with("wayland") &&
-                              std::string(backend.ToolkitPlatform()).starts_with("wayland"));
+                             (IsWayland(name) && IsWayland(backend.ToolkitPlatform()));
     std::string reason;
-    if (name.starts_with("wayland")) reason = WaylandProblem();
+    if (IsWayland(name)) {
+      const std::string missing = WaylandProblem();
+      if (!missing.empty()) reason = "QT_QPA_PLATFORM names Wayland, but " + missing;
+    }
     if (reason.empty() && backendsOwn) reason = backend.StartProblem();
     if (reason.empty()) return {};
     if (reasons.find(reason) == std::string::npos)
       reasons += (reasons.empty() ? "" : "; ") + reason;
   }
+  return reasons;
+}
+
+}  // namespace
+
+std::string PlatformProblem(const TPlatformChoice& choice, const TBackend& backend) {
+  if (!choice.PlatformsGiven && !choice.ForcedBackend.empty()) {
+    // The user chose the backend alone; the platform came with it.
+    const std::string reason = BackendProblem(backend);
+    if (reason.empty()) return {};
+    return std::string("tileplayer: the ") + backend.Name() +
+           " backend, chosen by TILEPLAYER_BACKEND=" + QuotedName(choice.ForcedBackend) +
+           ", cannot play here: " + reason + ". " + WithoutIt;
+  }
+  const std::string reasons = choice.PlatformsGiven
+                                  ? GivenPlatformsProblem(choice.Platforms, backend)
+                                  : BackendProblem(backend);
   if (reasons.empty()) return {};
-  return "tileplayer: " + reasons +
-         "; the player needs a desktop it can read and click. `tileplayer --analyze PICTURE...` "
-         "works without it.";
+  return "tileplayer: " + reasons + "; the player needs a desktop it can read and click. " +
+         WithoutIt;
 }
 
 }  // namespace tileplayer

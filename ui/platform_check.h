@@ -7,13 +7,24 @@
 
 namespace tileplayer {
 
-// Returns an empty string when one of `Platforms` (QT_QPA_PLATFORM's form:
-// platform names, each with optional ":options", split by ';') can be expected
-// to start: Wayland when a compositor answers on its socket, and the
-// platform `backend` runs its window on when the backend finds no start-up
-// problem; any other platform always. Else
-// returns one line for the user saying what is missing and how to work
-// without it.
-std::string PlatformProblem(const std::string& platforms, const TBackend& backend);
+// Who chose what the window runs on.
+struct TPlatformChoice {
+  // QT_QPA_PLATFORM's value: platform names, each with optional ":options",
+  // split by ';'.
+  std::string Platforms;
+  // Whether the user set QT_QPA_PLATFORM; otherwise the program set it to the
+  // backend's own platform.
+  bool PlatformsGiven = false;
+  // TILEPLAYER_BACKEND's value; empty where the session chose the backend.
+  std::string ForcedBackend;
+};
+
+// Returns an empty string when one of `choice.Platforms` can be expected to
+// start: Wayland when a compositor answers on its socket, and the platform
+// `backend` runs its window on when the backend finds no start-up problem;
+// any other platform always. Else returns one line for the user saying what
+// is missing, and who chose what needs it: QT_QPA_PLATFORM where the user set
+// it, else TILEPLAYER_BACKEND where the user forced the backend.
+std::string PlatformProblem(const TPlatformChoice& choice, const TBackend& backend);
 
 }  // namespace tileplayer

@@ -33,6 +33,8 @@ enum class TPhase { Off, Starting, Running };
 // The handler is a plain function, so what it needs lives here.
 std::atomic<TPhase> Phase{TPhase::Off};
 std::atomic<bool> Ending{false};
+// Set once the last line is out.
+std::atomic<bool> Said{false};
 QtMessageHandler Previous = nullptr;
 std::mutex HeldMutex;
 std::vector<THeldMessage> Held;
@@ -48,6 +50,7 @@ void SayLast(const std::string& line) {
   std::cout.flush();
   std::fflush(stdout);
   std::cerr << line << '\n';
+  Said = true;
 }
 
 void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -70,13 +73,16 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
     }
   }
   if (Broken && Broken()) {
-    // Another thread may have seen the break meanwhile, as asking takes a
-    // while: the first says the line and ends the process, and the others
-    // wait for it rather than go back to Qt's own ending.
-    if (Ending.exchange(true))
-      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-    // Qt is about to call exit(1) after a line of its own, or Xlib is about
-    // to after two more; the program ends here, the same way, with one line.
+    // Qt is about to end the process after a line of its own (Xlib with
+    // exit(1) after two more, Qt's Wayland with a status of its own); the
+    // program ends here, with one line and status 1. Another thread may have
+    // seen the break meanwhile, as asking takes a while, or the program may
+    // have said its own last line: that line alone is said, and the process
+    // ends here once it is out rather than go back to Qt's ending.
+    if (Ending.exchange(true)) {
+      while (!Said.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::_Exit(1);
+    }
     SayLast(LostConnectionLine);
     // Qt's Wayland events are read on a thread of their own: tearing Qt down
     // from there only adds Qt's complaints about it to the one line.
@@ -112,6 +118,11 @@ void TQtExitGuard::Started() {
                                      Stored(m.Category));
     Previous(m.Type, context, m.Text);
   }
+}
+
+void SayLastLine(const std::string& line) {
+  if (Ending.exchange(true)) return;
+  SayLast(line);
 }
 
 TLostConnectionWatch::TLostConnectionWatch(std::function<bool()> broken,

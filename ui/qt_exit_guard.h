@@ -36,4 +36,10 @@ class TLostConnectionWatch {
   TLostConnectionWatch& operator=(const TLostConnectionWatch&) = delete;
 };
 
+// Writes `line` to standard error, after whatever standard output holds, as
+// the process's last words: every message Qt gives from now on, as it loses
+// the window system or is torn down, is held back. The caller then ends the
+// process.
+void SayLastLine(const std::string& line);
+
 }  // namespace tileplayer

@@ -5,7 +5,9 @@
 
 namespace tileplayer {
 
-// Returns why no Wayland compositor can be reached, or nothing when one answers.
+// Returns why no Wayland compositor can be reached, as a clause that names no
+// one's choice ("no Wayland compositor answers at ..."), or nothing when one
+// answers.
 std::string WaylandProblem();
 
 }  // namespace tileplayer

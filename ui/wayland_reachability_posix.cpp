@@ -4,9 +4,6 @@
 
 namespace tileplayer {
 
-std::string WaylandProblem() {
-  const std::string problem = ProbeWaylandSocket().Problem;
-  return problem.empty() ? problem : "QT_QPA_PLATFORM names Wayland, but " + problem;
-}
+std::string WaylandProblem() { return ProbeWaylandSocket().Problem; }
 
 }  // namespace tileplayer

@@ -2,8 +2,6 @@
 
 namespace tileplayer {
 
-std::string WaylandProblem() {
-  return "QT_QPA_PLATFORM names Wayland, which Windows does not have";
-}
+std::string WaylandProblem() { return "Windows has no Wayland compositor"; }
 
 }  // namespace tileplayer

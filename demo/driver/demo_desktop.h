@@ -31,6 +31,9 @@ struct TDesktopTraits {
   bool HasXwayland;
   // The game's window may be put half off the screen before Go (--hide-board).
   bool CanHideBoard;
+  // The player's window may be laid over the game, Go on a tile
+  // (--go-over-board).
+  bool CanLayPlayerOverBoard;
   // From a good move to the demo's hand on the mouse. A Wayland backend may
   // count input that comes while its click is still being handled as its own
   // (the wlroots one does), so there the hand comes a moment later, as a

@@ -29,13 +29,19 @@ struct TDesktopEntry {
 };
 
 // Name, on the X display, finds the board on Go, XWayland, hides the board,
-// the hand's delay after a good move.
+// lays the player over the board, the hand's delay after a good move.
 const std::array<TDesktopEntry, 5> Desktops{{
-    {TDesktopKind::X11, {"x11", true, false, false, false, 0}, &MakeX11Desktop, true},
-    {TDesktopKind::Sway, {"sway", false, true, true, true, 300}, &MakeSwayDesktop, true},
-    {TDesktopKind::Gnome, {"gnome", false, true, false, false, 300}, &MakeGnomeDesktop, true},
-    {TDesktopKind::Kde, {"kde", false, true, false, false, 300}, &MakeKdeDesktop, true},
-    {TDesktopKind::Windows, {"windows", true, false, false, false, 0}, &MakeWineDesktop, false},
+    {TDesktopKind::X11, {"x11", true, false, false, false, false, 0}, &MakeX11Desktop, true},
+    {TDesktopKind::Sway, {"sway", false, true, true, true, true, 300}, &MakeSwayDesktop, true},
+    {TDesktopKind::Gnome,
+     {"gnome", false, true, false, false, false, 300},
+     &MakeGnomeDesktop,
+     true},
+    {TDesktopKind::Kde, {"kde", false, true, false, false, false, 300}, &MakeKdeDesktop, true},
+    {TDesktopKind::Windows,
+     {"windows", true, false, false, false, false, 0},
+     &MakeWineDesktop,
+     false},
 }};
 
 const TDesktopEntry& Entry(TDesktopKind kind) {

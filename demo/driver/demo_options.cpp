@@ -37,6 +37,11 @@ TParsedDemoOptions Resolve(TDemoOptions options, std::optional<TDesktopKind> nam
     return Error("--hide-board needs --desktop " + DesktopNamesWith(&TDesktopTraits::CanHideBoard));
   if (options.HideBoard && (options.ExpectMoves || options.MovePointerAfterMoves))
     return Error("--hide-board leaves no moves to check");
+  if (options.GoOverBoard && !chosen.CanLayPlayerOverBoard)
+    return Error("--go-over-board needs --desktop " +
+                 DesktopNamesWith(&TDesktopTraits::CanLayPlayerOverBoard));
+  if (options.GoOverBoard && options.HideBoard)
+    return Error("--go-over-board needs a board in sight, which --hide-board hides");
   if (options.Find && chosen.FindsBoardOnGo)
     return Error(std::string("--find cannot be used with --desktop ") + chosen.Name +
                  ", where the player always finds the board by itself");
@@ -73,6 +78,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "--hide-board") {
       options.HideBoard = true;
+      continue;
+    }
+    if (argument == "--go-over-board") {
+      options.GoOverBoard = true;
       continue;
     }
     std::string name = argument;
@@ -193,6 +202,9 @@ const char* DemoUsageText() {
          "  --hide-board      with --desktop sway: hide the game's window before Go and\n"
          "                    check that the player says \"no board found\" and clicks\n"
          "                    nothing\n"
+         "  --go-over-board   with --desktop sway: lay the player's window over the game,\n"
+         "                    its Go button on a tile, so that the pointer rests on the\n"
+         "                    board when the window has gone\n"
          "  -h, --help        show this text\n";
 }
 

@@ -38,6 +38,9 @@ struct TDemoOptions {
   // The game's window is hidden before Go: the player must find no board and
   // click nothing.
   bool HideBoard = false;
+  // The player's window lies over the game with Go on a tile, as where
+  // windows overlap: the pointer rests on the board once the window has gone.
+  bool GoOverBoard = false;
   // With the Windows kind: the folder of the Windows builds of both programs,
   // which run under Wine on the X display; the player's clicks reach the game
   // within Wine.

@@ -108,6 +108,7 @@ std::string TDemoPlay::Mode() const {
   if (FOptions.Find) mode += ", the player finding the board itself";
   mode += FDesktop->Describe();
   if (FOptions.HideBoard) mode += ", the board hidden before Go";
+  if (FOptions.GoOverBoard) mode += ", Go over the board";
   return mode;
 }
 

@@ -1,6 +1,6 @@
 // A private headless sway: the game placed by sway's IPC on the left, the
-// player's window beside it on the right; clicks through wlr-virtual-pointer
-// and screenshots through wlr-screencopy, by the player's own wlroots backend.
+// player's window beside it on the right (or over it, Go on a tile); clicks through
+// wlr-virtual-pointer and screenshots through wlr-screencopy, by the player's own wlroots backend.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,9 +173,12 @@ void TSwayDesktop::PlaceGame() {
     throw TDriverError("sway's output is " + std::to_string(size.X) + " x " +
                        std::to_string(size.Y) + "; too small for the board beside the player");
   // A board half off the output is no board to find, yet any click the
-  // player made on what shows of it would still reach the game.
-  const TPoint spot{FStage.Options().HideBoard ? -tileplayer::CaptureSize / 2 : Margin,
-                    (size.Y - tileplayer::CaptureSize) / 2};
+  // player made on what shows of it would still reach the game. A player
+  // laid over the board needs room on its left.
+  const int left = FStage.Options().HideBoard     ? -tileplayer::CaptureSize / 2
+                   : FStage.Options().GoOverBoard ? size.X - tileplayer::CaptureSize - Margin
+                                                  : Margin;
+  const TPoint spot{left, (size.Y - tileplayer::CaptureSize) / 2};
   // Only an X client can place itself; a Wayland one would say so and go on.
   TClientLaunch launch = FSession->ClientLaunch(
       SiblingLaunch("tilegame",
@@ -207,11 +210,17 @@ void TSwayDesktop::PlaceGame() {
 
 void TSwayDesktop::StartPlayer() {
   const TPoint size = ScreenSize();
-  const TPoint spot{size.X - tileplayer::Form1Layout.Width - Margin,
-                    (size.Y - tileplayer::Form1Layout.Height) / 2};
+  const bool overBoard = FStage.Options().GoOverBoard;
+  // Over the board, Go lies on the tile in column 3, row 4.
+  const TPoint go = GoButtonCenter({0, 0});
+  const TPoint spot = overBoard ? TPoint{FBoard.X + tileplayer::CellCenter(3) - go.X,
+                                         FBoard.Y + tileplayer::CellCenter(4) - go.Y}
+                                : TPoint{size.X - tileplayer::Form1Layout.Width - Margin,
+                                         (size.Y - tileplayer::Form1Layout.Height) / 2};
   TChild& player = FStage.StartPlayer(FSession->ClientLaunch(SiblingLaunch("tileplayer", {})));
   FPlayerOrigin = Place(WaitForWindow(player), spot).Origin;
-  FStage.Say("the player's window lies at " + PointText(FPlayerOrigin) + ", beside the board");
+  FStage.Say("the player's window lies at " + PointText(FPlayerOrigin) +
+             (overBoard ? ", over the board" : ", beside the board"));
   // sway draws a moved window with its next frame, after the move's answer.
   FStage.WaitUntil([] { return false; }, After(FrameWait));
 }

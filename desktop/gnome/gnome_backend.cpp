@@ -17,7 +17,7 @@ class TGnomeBackend final : public TBackend {
   const char* ToolkitPlatform() const override { return "wayland"; }
   bool KnowsWindowPlaces() const override { return false; }
   // Qt's connection breaks when mutter ends; the session bus may outlive it.
-  bool ConnectionBroken(void*) const override { return !ProbeWaylandSocket().Problem.empty(); }
+  bool ConnectionBroken(void*) const override { return !ProbeWaylandSocket(true).Problem.empty(); }
   std::string ConnectionLostText() const override {
     return "tileplayer: lost the connection to the Wayland compositor; GNOME's session has "
            "ended or closed it.";

@@ -1,7 +1,9 @@
 #include "gnome_mouse.h"
 
+#include <string>
 #include <thread>
 
+#include "desktop_error.h"
 #include "gnome_desktop.h"
 
 namespace tileplayer {
@@ -20,19 +22,35 @@ TGnomeMouse::TGnomeMouse(std::shared_ptr<TGnomeDesktop> desktop) : FDesktop(std:
 
 void TGnomeMouse::ClickAt(int x, int y) {
   std::this_thread::sleep_until(FPointerReady);
+  const TPoint point{x, y};
+  const std::uint64_t since = FDesktop->Stream.PointerPlaces();
   FDesktop->Session.MovePointer(x, y);
-  // Mutter takes the request before its input thread moves the pointer: the
-  // metadata's echo shows that the press will land where the motion went, and
-  // keeps a late echo from reading as the user's own move.
-  FDesktop->Stream.WaitForPointer({x, y}, PointerEchoWait);
+  FMarked = point;
+  // Mutter takes the request before its input thread moves the pointer, and
+  // its metadata comes a frame interval and a delivery later, a second and
+  // more on a busy machine: the press waits for the echo, so that it lands
+  // where the motion went and a late echo never reads as the user's move.
+  const TPointerEcho echo = FDesktop->Stream.WaitForEcho(
+      point, since, TPipeWireStream::TClock::now() + InputSettle, PointerEchoWait);
+  // The user's hand has the pointer: no press where it is now; the run sees
+  // the move at its next look.
+  if (echo == TPointerEcho::Elsewhere) return;
+  if (echo == TPointerEcho::Silent) {
+    // Without the stream the run could not tell the user's hand from its own.
+    FDesktop->Stream.EnsureLinked();
+    throw TDesktopError("Mutter's screen cast did not show the pointer at " + std::to_string(x) +
+                        ", " + std::to_string(y) + " within " +
+                        std::to_string(PointerEchoWait.count() / 1000) + " s of its move");
+  }
   FDesktop->Session.PressButton(LeftButtonCode, true);
   FDesktop->Session.PressButton(LeftButtonCode, false);
-  FMarked = TPoint{x, y};
 }
 
 void TGnomeMouse::Mark() { FMarked = FDesktop->Stream.Pointer(); }
 
 bool TGnomeMouse::UserInputSinceMark() {
+  // A stream that sends nothing any more keeps the last place it sent.
+  FDesktop->Stream.EnsureLinked();
   const std::optional<TPoint> now = FDesktop->Stream.Pointer();
   if (!now) return false;
   if (!FMarked) {

@@ -28,10 +28,12 @@ const QString StreamInterface = QStringLiteral("org.gnome.Mutter.ScreenCast.Stre
 // Mutter's screen cast records the pointer's place beside the pixels.
 constexpr unsigned CursorModeMetadata = 2;
 constexpr int CallTimeoutMs = 5000;
+// The vertical scroll axis of Mutter's discrete axis input.
+constexpr unsigned VerticalAxis = 0;
 
 }  // namespace
 
-// Takes the stream's PipeWireStreamAdded signal in.
+// Takes the stream's PipeWireStreamAdded signal and the session's Closed in.
 class TStreamAddedCatcher : public QObject {
   Q_OBJECT
  public:
@@ -44,12 +46,15 @@ class TStreamAddedCatcher : public QObject {
 
 struct TMutterSession::TImpl {
   TSessionBus Bus;
+  // Heard from the session's start to its end.
+  TStreamAddedCatcher Catcher;
   QString RemoteDesktopPath;
   QString StreamPath;
   std::uint32_t NodeId = 0;
   bool Started = false;
 
-  // Calls `Method` and returns its reply; throws TDesktopError naming `What`.
+  // Calls `Method` and returns its reply; throws TDesktopError naming `What`,
+  // and TDesktopLostError once a started session has gone with Mutter or the bus.
   QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
                     const QString& method, const QList<QVariant>& arguments,
                     const std::string& what) {
@@ -57,6 +62,7 @@ struct TMutterSession::TImpl {
     message.setArguments(arguments);
     const QDBusMessage reply = Bus->call(message, QDBus::Block, CallTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage) return reply;
+    if (Started) ThrowIfGone(reply.errorName(), reply.errorMessage(), what);
     const TBusFailure failure = BusFailureOf(reply);
     if (failure == TBusFailure::NoOwner)
       throw TDesktopError(service.toStdString() +
@@ -70,6 +76,28 @@ struct TMutterSession::TImpl {
       throw TDesktopError("Mutter did not answer " + what + " within " +
                           std::to_string(CallTimeoutMs / 1000) + " s");
     throw TDesktopError("Mutter refused " + what + ": " + reply.errorMessage().toStdString());
+  }
+
+  // Throws TDesktopLostError when `error`, the answer to a call on the started
+  // session for `what`, shows the session gone: the bus closed, Mutter gone
+  // from it or silent (a Mutter told to end with a session open stops
+  // answering and never ends), or the session's object removed when Mutter
+  // closed it.
+  void ThrowIfGone(const QString& error, const QString& message, const std::string& what) const {
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.Disconnected"))
+      throw TDesktopLostError("lost the connection to the session bus (" + BusAddressText() +
+                              "); GNOME's session has ended or closed it");
+    if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+      throw TDesktopLostError("Mutter did not answer " + what + " within " +
+                              std::to_string(CallTimeoutMs / 1000) +
+                              " s; has GNOME's session ended?");
+    if (Catcher.Closed || error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject") ||
+        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
+      throw TDesktopLostError("Mutter has closed the remote desktop session (" +
+                              message.toStdString() + "); has GNOME's session ended?");
   }
 
   QString ObjectPath(const QDBusMessage& reply, const std::string& what) {
@@ -119,7 +147,7 @@ TMutterSession::TMutterSession(std::chrono::milliseconds patience)
                                 "to record the primary monitor"),
                       "the monitor's stream");
 
-  TStreamAddedCatcher catcher;
+  TStreamAddedCatcher& catcher = impl.Catcher;
   impl.Bus->connect(ScreenCastService, impl.StreamPath, StreamInterface,
                     QStringLiteral("PipeWireStreamAdded"), &catcher, SLOT(StreamAdded(uint)));
   impl.Bus->connect(RemoteDesktopService, impl.RemoteDesktopPath, RemoteDesktopSessionInterface,
@@ -163,6 +191,17 @@ void TMutterSession::PressButton(std::int32_t button, bool pressed) {
   FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
               QStringLiteral("NotifyPointerButton"), {button, pressed},
               pressed ? "to press the pointer's button" : "to release the pointer's button");
+}
+
+void TMutterSession::PressKey(std::uint32_t keysym, bool pressed) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyKeyboardKeysym"), {keysym, pressed},
+              pressed ? "to press a key" : "to release a key");
+}
+
+void TMutterSession::Scroll(int steps) {
+  FImpl->Call(RemoteDesktopService, FImpl->RemoteDesktopPath, RemoteDesktopSessionInterface,
+              QStringLiteral("NotifyPointerAxisDiscrete"), {VerticalAxis, steps}, "to scroll");
 }
 
 std::string MutterProblem() {

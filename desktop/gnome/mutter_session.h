@@ -37,6 +37,13 @@ class TMutterSession {
   // Presses or releases `Button` and returns once Mutter has taken the request.
   // Throws TDesktopError on failure.
   void PressButton(std::int32_t button, bool pressed);
+  // Presses or releases the key of X keysym `keysym` and returns once Mutter
+  // has taken the request. Throws TDesktopError on failure.
+  void PressKey(std::uint32_t keysym, bool pressed);
+  // Turns the vertical scroll wheel by `steps` notches (down when positive)
+  // and returns once Mutter has taken the request. Throws TDesktopError on
+  // failure.
+  void Scroll(int steps);
 
  private:
   struct TImpl;

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "desktop_error.h"
 
@@ -120,6 +122,9 @@ void TPipeWireStream::Open(std::uint32_t nodeId, std::chrono::milliseconds patie
     FImpl->StreamEvents.param_changed = [](void* data, std::uint32_t id, const spa_pod* param) {
       static_cast<TPipeWireStream*>(data)->ParamChanged(id, param);
     };
+    FImpl->StreamEvents.remove_buffer = [](void* data, pw_buffer* buffer) {
+      static_cast<TPipeWireStream*>(data)->BufferRemoved(buffer);
+    };
     FImpl->StreamEvents.process = [](void* data) {
       static_cast<TPipeWireStream*>(data)->Process();
     };
@@ -188,12 +193,23 @@ void TPipeWireStream::Connect(std::uint32_t nodeId) {
 }
 
 void TPipeWireStream::StateChanged(int state, const char* error) {
-  if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
   std::lock_guard lock(FMutex);
-  FFailure = std::string("the screen cast's PipeWire stream ") +
-             (state == PW_STREAM_STATE_ERROR
-                  ? std::string("failed: ") + (error != nullptr ? error : "no reason given")
-                  : "was closed; has Mutter or PipeWire ended?");
+  FStreaming = state == PW_STREAM_STATE_STREAMING;
+  if (state == PW_STREAM_STATE_ERROR)
+    FFailure = std::string("the screen cast's PipeWire stream failed: ") +
+               (error != nullptr ? error : "no reason given");
+  else if (state == PW_STREAM_STATE_UNCONNECTED)
+    FFailure = "the screen cast's PipeWire stream was closed; has Mutter or PipeWire ended?";
+  FChanged.notify_all();
+}
+
+void TPipeWireStream::BufferRemoved(pw_buffer* buffer) {
+  // PipeWire unmaps the buffer's memory once this returns: a reader holds
+  // FMutex while it copies, so the copy ends first, and none starts after.
+  std::lock_guard lock(FMutex);
+  if (buffer != FHeld) return;
+  FHeld = nullptr;
+  FFrame.Data = nullptr;
   FChanged.notify_all();
 }
 
@@ -205,6 +221,12 @@ void TPipeWireStream::ParamChanged(std::uint32_t id, const void* param) {
   {
     std::lock_guard lock(FMutex);
     FImpl->Format = format;
+    // Mutter sends a change that comes sooner after its last frame once this
+    // has passed.
+    FFrameInterval = std::chrono::milliseconds(0);
+    if (format.max_framerate.num > 0)
+      FFrameInterval = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(
+          static_cast<double>(format.max_framerate.denom) / format.max_framerate.num));
   }
   std::uint8_t room[1024];
   spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof(room));
@@ -228,15 +250,18 @@ void TPipeWireStream::ParamChanged(std::uint32_t id, const void* param) {
 void TPipeWireStream::Process() {
   // Only the newest frame with pixels is kept; every other goes straight back.
   pw_buffer* newest = nullptr;
-  std::optional<TPoint> pointer;
-  // Nanoseconds on the compositor's clock; negative when the frame has none.
-  std::int64_t stamp = -1;
+  // Nanoseconds on the compositor's clock; negative where a buffer has none.
+  std::int64_t newestStamp = -1;
+  std::vector<std::pair<TPoint, std::int64_t>> places;
   while (pw_buffer* buffer = pw_stream_dequeue_buffer(FImpl->Stream)) {
     spa_buffer* spa = buffer->buffer;
+    const auto* header = static_cast<const spa_meta_header*>(
+        spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header)));
+    const std::int64_t stamp = header != nullptr ? header->pts : -1;
     if (const auto* cursor = static_cast<const spa_meta_cursor*>(
             spa_buffer_find_meta_data(spa, SPA_META_Cursor, sizeof(spa_meta_cursor)));
         cursor != nullptr && spa_meta_cursor_is_valid(cursor))
-      pointer = TPoint{cursor->position.x, cursor->position.y};
+      places.emplace_back(TPoint{cursor->position.x, cursor->position.y}, stamp);
     const bool pixels = spa->n_datas > 0 && spa->datas[0].data != nullptr &&
                         spa->datas[0].chunk->size > 0 &&
                         (spa->datas[0].chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) == 0;
@@ -246,15 +271,15 @@ void TPipeWireStream::Process() {
     }
     if (newest != nullptr) pw_stream_queue_buffer(FImpl->Stream, newest);
     newest = buffer;
-    if (const auto* header = static_cast<const spa_meta_header*>(
-            spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header))))
-      stamp = header->pts;
-    else
-      stamp = -1;
+    newestStamp = stamp;
   }
   const TClock::time_point now = TClock::now();
   std::lock_guard lock(FMutex);
-  if (pointer) FPointer = pointer;
+  for (const auto& [place, stamp] : places) {
+    FPointer = place;
+    FPointerMade = StampTime(stamp, now);
+    FPlaces[FPlaceCount++ % FPlaces.size()] = place;
+  }
   if (newest != nullptr) {
     if (FHeld != nullptr) pw_stream_queue_buffer(FImpl->Stream, FHeld);
     FHeld = newest;
@@ -265,20 +290,25 @@ void TPipeWireStream::Process() {
     FFrame.Stride = data.chunk->stride;
     FFrame.RedFirst = FImpl->Format.format == SPA_VIDEO_FORMAT_RGBx ||
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
-    FFrame.Made = now;
-    if (stamp >= 0) {
-      const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
-      // The first stamp tells which clock they run on: a frame is never
-      // stamped after it came, nor seconds before.
-      if (!FImpl->MonotonicStamps)
-        FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::seconds(1);
-      if (*FImpl->MonotonicStamps) {
-        FFrame.Made = stamped;
-        FDelays[FNextDelay++ % FDelays.size()] = now - stamped;
-      }
-    }
+    const std::optional<TClock::time_point> made = StampTime(newestStamp, now);
+    FFrame.Made = made.value_or(now);
+    if (made) FDelays[FNextDelay++ % FDelays.size()] = now - *made;
   }
   FChanged.notify_all();
+}
+
+std::optional<TPipeWireStream::TClock::time_point> TPipeWireStream::StampTime(
+    std::int64_t stamp, TClock::time_point now) {
+  if (stamp < 0) return std::nullopt;
+  const TClock::time_point stamped{std::chrono::nanoseconds(stamp)};
+  // The first stamp tells which clock they run on: a buffer is never stamped
+  // after it came, and this clock's stamps are near now, where another
+  // clock's are years or an uptime away. A busy machine may take a second or
+  // more to deliver one.
+  if (!FImpl->MonotonicStamps)
+    FImpl->MonotonicStamps = stamped <= now && now - stamped < std::chrono::minutes(1);
+  if (!*FImpl->MonotonicStamps) return std::nullopt;
+  return stamped;
 }
 
 std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
@@ -286,19 +316,36 @@ std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
   std::chrono::nanoseconds slowest{0};
   for (std::chrono::nanoseconds delay : FDelays) slowest = std::max(slowest, delay);
   return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(2 * slowest), MinFreshPatience,
-                    MaxFreshPatience);
+                    MaxFreshPatience) +
+         FFrameInterval;
 }
 
 void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
                                  const std::function<void(const TStreamFrame&)>& read) {
   const std::chrono::milliseconds patience = FreshPatience();
   std::unique_lock lock(FMutex);
+  EnsureLinked(lock);
   FChanged.wait_for(lock, patience, [this, notBefore] {
-    return !FFailure.empty() || (FHeld != nullptr && FFrame.Made >= notBefore);
+    return !FFailure.empty() || !Readable() || FFrame.Made >= notBefore;
   });
-  if (!FFailure.empty()) throw TDesktopError(FFailure);
-  if (FHeld == nullptr) throw TDesktopError("Mutter's screen cast has sent no frame yet");
+  // A link lost meanwhile brings, if any, a frame made after the ask.
+  EnsureLinked(lock);
   read(FFrame);
+}
+
+void TPipeWireStream::EnsureLinked() {
+  std::unique_lock lock(FMutex);
+  EnsureLinked(lock);
+}
+
+void TPipeWireStream::EnsureLinked(std::unique_lock<std::mutex>& lock) {
+  FChanged.wait_for(lock, RelinkPatience, [this] { return !FFailure.empty() || Readable(); });
+  if (!FFailure.empty()) throw TDesktopLostError(FFailure);
+  if (Readable()) return;
+  throw TDesktopLostError(
+      "the screen cast's PipeWire stream lost its link to Mutter and got none back within " +
+      std::to_string(RelinkPatience.count() / 1000) +
+      " s; is WirePlumber (or another PipeWire session manager) still running?");
 }
 
 std::pair<int, int> TPipeWireStream::Size() const {
@@ -313,7 +360,38 @@ std::optional<TPoint> TPipeWireStream::Pointer() const {
 
 bool TPipeWireStream::WaitForPointer(TPoint point, std::chrono::milliseconds patience) {
   std::unique_lock lock(FMutex);
-  return FChanged.wait_for(lock, patience, [this, point] { return FPointer == point; });
+  FChanged.wait_for(lock, patience, [this, point] {
+    return FPointer == point || !FFailure.empty() || !Readable();
+  });
+  return FPointer == point && FFailure.empty() && Readable();
+}
+
+std::uint64_t TPipeWireStream::PointerPlaces() const {
+  std::lock_guard lock(FMutex);
+  return FPlaceCount;
+}
+
+TPointerEcho TPipeWireStream::WaitForEcho(TPoint point, std::uint64_t since,
+                                          TClock::time_point settled,
+                                          std::chrono::milliseconds patience) {
+  std::unique_lock lock(FMutex);
+  const auto moved = [&] {
+    if (FPointer == point || !FPointer) return false;
+    // Metadata made once the motion must have been applied is the pointer's
+    // place now; so is any after the pointer was seen at `point`.
+    if (FPointerMade && *FPointerMade >= settled) return true;
+    const std::uint64_t first =
+        std::max(since, FPlaceCount - std::min<std::uint64_t>(FPlaceCount, FPlaces.size()));
+    for (std::uint64_t i = first; i < FPlaceCount; ++i)
+      if (FPlaces[i % FPlaces.size()] == point) return true;
+    return false;
+  };
+  FChanged.wait_for(lock, patience, [&] {
+    return FPointer == point || moved() || !FFailure.empty() || !Readable();
+  });
+  if (!FFailure.empty() || !Readable()) return TPointerEcho::Silent;
+  if (FPointer == point) return TPointerEcho::Shown;
+  return moved() ? TPointerEcho::Elsewhere : TPointerEcho::Silent;
 }
 
 }  // namespace tileplayer

@@ -23,7 +23,7 @@ class TWlrootsBackend final : public TBackend {
   // Qt keeps its Wayland connection to itself, so the compositor is asked
   // directly: one that has ended no longer takes connections. Asked only when
   // the toolkit has something to say, never in a loop.
-  bool ConnectionBroken(void*) const override { return !ProbeWaylandSocket().Problem.empty(); }
+  bool ConnectionBroken(void*) const override { return !ProbeWaylandSocket(true).Problem.empty(); }
   std::string ConnectionLostText() const override {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     return std::string("tileplayer: lost the connection to the Wayland compositor \"") +

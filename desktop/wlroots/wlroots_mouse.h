@@ -17,11 +17,13 @@ class TWlrootsMouse final : public TMouse {
   // TWlrootsError naming what the compositor lacks.
   TWlrootsMouse();
 
-  // Clicks at layout point (X, Y), moves the pointer to the bottom-right corner
-  // of the layout, where its cursor covers no board, then marks.
+  // Clicks at layout point (x, y), moves the pointer half a cell pitch down
+  // and right, into the gap between tiles, then marks.
   void ClickAt(int x, int y) override;
   // Forgets the seat's input so far.
   void Mark() override;
+  // Moves the pointer to the layout's bottom-right corner, then marks.
+  void MoveOutOfSight() override;
   // Returns whether the seat had input that was not one of this mouse's
   // clicks since the last Mark or click.
   bool UserInputSinceMark() override;

@@ -82,6 +82,15 @@ void TWlrootsPointer::ClickAt(int x, int y) {
   FConnection.Roundtrip("settling before a click");
   TOwnInputScope own(FConnection);
   const unsigned time = EventTime();
+  // An XWayland window loses a press that follows the pointer's entry with no
+  // motion inside the window between them (sway 1.7, Xwayland 22), and the
+  // compositor sends no motion to the point a window was last told of. So the
+  // pointer comes to the pixel beside the point first: whether it came from
+  // elsewhere or rests on the point already, the motion to the point is one
+  // the window sees.
+  const int besideX = x > FConnection.LayoutExtent().Left ? x - 1 : x + 1;
+  SendMotion(besideX, y, time);
+  zwlr_virtual_pointer_v1_frame(FPointer);
   SendMotion(x, y, time);
   zwlr_virtual_pointer_v1_frame(FPointer);
   zwlr_virtual_pointer_v1_button(FPointer, time, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);

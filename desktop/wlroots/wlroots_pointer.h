@@ -21,17 +21,18 @@ class TWlrootsPointer {
   TWlrootsPointer(const TWlrootsPointer&) = delete;
   TWlrootsPointer& operator=(const TWlrootsPointer&) = delete;
 
-  // Moves the pointer to layout point (X, Y), then presses and releases the
-  // left button there, each event in a frame of its own, and waits until the
-  // compositor has handled all three. A point off the layout goes to the
-  // layout's nearest edge. Throws TWlrootsError when there is no output or the
-  // connection fails.
+  // Moves the pointer to the pixel beside layout point (x, y), then to the
+  // point, then presses and releases the left button there, each event in a
+  // frame of its own, and waits until the compositor has handled them all. A
+  // point off the layout goes to the layout's nearest edge. Throws
+  // TWlrootsError when there is no output or the connection fails.
   void ClickAt(int x, int y);
-  // Moves the pointer to layout point (X, Y) as ClickAt does, without a click.
+  // Moves the pointer to layout point (x, y), or the nearest edge of the
+  // layout, without a click.
   void MoveTo(int x, int y);
 
  private:
-  // Sends the absolute motion to (X, Y); the caller ends the frame.
+  // Sends the absolute motion to (x, y); the caller ends the frame.
   void SendMotion(int x, int y, unsigned time);
 
   TWaylandConnection& FConnection;

@@ -14,9 +14,14 @@ constexpr std::uint32_t Black = 0xFF000000u;
 
 TWlrootsScreenSource::TWlrootsScreenSource() : FScreen(FConnection) {}
 
-int TWlrootsScreenSource::Width() const { return std::max(FScreen.Extent().Right, 0); }
+int TWlrootsScreenSource::Width() const { return FScreen.Extent().Right; }
 
-int TWlrootsScreenSource::Height() const { return std::max(FScreen.Extent().Bottom, 0); }
+int TWlrootsScreenSource::Height() const { return FScreen.Extent().Bottom; }
+
+TPoint TWlrootsScreenSource::Origin() const {
+  const TRect extent = FScreen.Extent();
+  return {extent.Left, extent.Top};
+}
 
 void TWlrootsScreenSource::Capture(const TRect& source) {
   FCaptured = {};

@@ -10,9 +10,8 @@
 namespace tileplayer {
 
 // A TScreenSource on a connection of its own. Screen coordinates are layout
-// coordinates, and the screen runs from (0, 0) to the layout extent's right
-// and bottom: a layout reaching left of or above (0, 0) shows only its part
-// right of and below it.
+// coordinates, and the screen is the layout's extent: outputs left of or
+// above (0, 0) are on it, at negative coordinates.
 class TWlrootsScreenSource final : public TScreenSource {
  public:
   // Connects to $WAYLAND_DISPLAY. Throws TWlrootsError when the compositor
@@ -23,6 +22,8 @@ class TWlrootsScreenSource final : public TScreenSource {
   int Width() const override;
   // Returns the layout extent's bottom edge, or 0 when there is no output.
   int Height() const override;
+  // Returns the layout extent's top-left, or (0, 0) when there is no output.
+  TPoint Origin() const override;
   // Copies `Source` from the compositor without converting it.
   void Capture(const TRect& source) override;
   // Converts pixel (X, Y) of the last capture alone.
@@ -32,7 +33,7 @@ class TWlrootsScreenSource final : public TScreenSource {
 
  private:
   // Mutable because asking for the layout's size dispatches the compositor's
-  // events, which Width() and Height() must do to answer afresh.
+  // events, which Width(), Height() and Origin() must do to answer afresh.
   mutable TWaylandConnection FConnection;
   mutable TWlrootsScreen FScreen;
   // The last capture's area, empty before the first and after a failed one.

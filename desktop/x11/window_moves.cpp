@@ -55,4 +55,14 @@ bool RequestClientOrigin(_XDisplay* display, unsigned long window, TPoint client
   return true;
 }
 
+bool RequestClientSize(_XDisplay* display, unsigned long window, int width, int height) {
+  if (display == nullptr || width <= 0 || height <= 0) return false;
+  // A request of the size alone: a window manager keeps the frame where it is
+  // (the window's gravity is north-west), and without one the window's corner
+  // stays put.
+  XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display);
+  return true;
+}
+
 }  // namespace tileplayer

@@ -41,6 +41,10 @@ class TX11Backend final : public TBackend {
     return tileplayer::RequestClientOrigin(static_cast<_XDisplay*>(window.Connection), window.Id,
                                            origin);
   }
+  bool RequestClientSize(const TNativeWindow& window, int width, int height) const override {
+    return tileplayer::RequestClientSize(static_cast<_XDisplay*>(window.Connection), window.Id,
+                                         width, height);
+  }
   void Sync(void* connection) const override {
     SyncWithServer(static_cast<_XDisplay*>(connection));
   }

@@ -147,25 +147,34 @@ TEST_F(BackendLoaderTest, ChoosesBySessionType) {
   for (const TCase& c : cases) EXPECT_EQ(Choice(c.Variables, c.Backends), c.Expected) << c.Label;
 }
 
-TEST_F(BackendLoaderTest, WaylandWithoutXWaylandSaysWhatIsMissing) {
+TEST_F(BackendLoaderTest, WaylandWithoutXWaylandSaysWhatWouldPlay) {
+  // Not XWayland: it shows the X11 backend only black.
   for (const TVariables& variables : {TVariables{{"WAYLAND_DISPLAY", "wayland-0"}},
                                       TVariables{{"XDG_SESSION_TYPE", "wayland"}}}) {
     const std::string text = Choice(variables, X11Only);
     EXPECT_EQ(text,
               "error: this is a Wayland session, and this build has no Wayland backend (it has "
-              "x11); the X11 backend needs XWayland, but DISPLAY is not set");
+              "x11); the X11 backend reads only black through XWayland: play in an X11 session "
+              "instead, or a build with the wlroots or gnome backend");
   }
 }
 
 TEST_F(BackendLoaderTest, ForcedBackendMustBeKnownAndBuilt) {
   EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "mir"}}, X11Only),
-            "error: TILEPLAYER_BACKEND=\"mir\" names no backend; choose x11, wlroots or gnome "
+            "error: TILEPLAYER_BACKEND='mir' names no backend; choose x11, wlroots or gnome "
             "(this build has x11)");
   EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "gnome"}, {"DISPLAY", ":0"}}, WithWayland),
-            "error: TILEPLAYER_BACKEND=\"gnome\" names a backend this build leaves out; it has "
+            "error: TILEPLAYER_BACKEND='gnome' names a backend this build leaves out; it has "
             "x11 or wlroots");
   // Names are exact: no case folding, no trimming.
   EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "X11"}}, X11Only).rfind("error: ", 0), 0u);
+  // Whatever the value holds, it is quoted as a shell reads it back, on one line.
+  EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "x11\nfoo"}}, X11Only),
+            "error: TILEPLAYER_BACKEND=$'x11\\nfoo' names no backend; choose x11, wlroots or "
+            "gnome (this build has x11)");
+  EXPECT_EQ(Choice({{"TILEPLAYER_BACKEND", "x11 it's"}}, X11Only)
+                .rfind(R"(error: TILEPLAYER_BACKEND='x11 it'\''s' names no backend)", 0),
+            0u);
 }
 
 TEST_F(BackendLoaderTest, BuildWithoutAnyBackendSaysSo) {
@@ -177,6 +186,9 @@ TEST_F(BackendLoaderTest, BuildWithoutAnyBackendSaysSo) {
 constexpr char WlrootsMissing[] =
     "the Wayland compositor on \"wayland-0\" offers no wlr-screencopy-unstable-v1";
 constexpr char GnomeMissing[] = "the compositor is not GNOME Shell";
+// All that a Wayland session no Wayland backend can serve is told to do.
+constexpr char X11SessionInstead[] =
+    "; the X11 backend reads only black through XWayland: play in an X11 session instead";
 
 TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
   struct TCase {
@@ -194,29 +206,28 @@ TEST_F(BackendLoaderTest, AWaylandBackendServesOnlyACompositorItCanReach) {
        TwoWayland,
        {{"wlroots", WlrootsMissing}},
        "gnome"},
-      {"none can serve: each one's problem, and the way through XWayland",
+      {"none can serve: each one's problem, and what would play instead",
        wayland,
        TwoWayland,
        {{"wlroots", WlrootsMissing}, {"gnome", GnomeMissing}},
        std::string("error: this is a Wayland session, and no Wayland backend can play on it "
                    "(wlroots: ") +
-           WlrootsMissing + "; gnome: " + GnomeMissing +
-           "); TILEPLAYER_BACKEND=x11 plays through XWayland instead"},
-      // Not taken without being asked, even where XWayland would serve.
+           WlrootsMissing + "; gnome: " + GnomeMissing + ")" + X11SessionInstead},
+      // Not taken without being asked: XWayland would show it only black.
       {"the one built cannot serve",
        {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}},
        WithWayland,
        {{"wlroots", WlrootsMissing}},
        std::string("error: this is a Wayland session, and no Wayland backend can play on it "
                    "(wlroots: ") +
-           WlrootsMissing + "); TILEPLAYER_BACKEND=x11 plays through XWayland instead"},
+           WlrootsMissing + ")" + X11SessionInstead},
       {"none can serve, and no XWayland either",
        {{"WAYLAND_DISPLAY", "wayland-0"}},
        WithWayland,
        {{"wlroots", WlrootsMissing}},
        std::string("error: this is a Wayland session, and no Wayland backend can play on it "
                    "(wlroots: ") +
-           WlrootsMissing + "); the X11 backend would need XWayland, but DISPLAY is not set"},
+           WlrootsMissing + ")" + X11SessionInstead},
       {"no X11 backend to offer instead",
        wayland,
        WaylandOnly,

@@ -94,8 +94,10 @@ TEST_F(BoardFinderTest, AskedForTheBoardsCornerBeforeTheWindowComesBack) {
   EXPECT_EQ(FEvents[0], "minimise");
   EXPECT_EQ(FEvents[1], "sleep 500");
   EXPECT_EQ(FEvents[2], "capture 1000x700");
-  EXPECT_EQ(FEvents[3], "request 333 217");
-  EXPECT_EQ(FEvents[4], "come back");
+  // A close is looked for once the screen is read, before anything moves.
+  EXPECT_EQ(FEvents[3], "sleep 1");
+  EXPECT_EQ(FEvents[4], "request 333 217");
+  EXPECT_EQ(FEvents[5], "come back");
   EXPECT_EQ(FHost.LogLines, std::vector<std::string>{"board at 333 217"});
 }
 
@@ -195,6 +197,50 @@ TEST_F(BoardFinderTest, ACloseDuringTheWaitEndsTheFindBeforeTheScreenIsRead) {
   EXPECT_EQ(Find().Status, TLocateStatus::None);
   EXPECT_EQ(FEvents, (TEvents{"minimise", "sleep 500"}));
   EXPECT_TRUE(FHost.LogLines.empty());
+}
+
+// The user closes the window while the screen is read (moment 0), or in the
+// find's wait number `moment`; the window sees the close in the wait it came
+// in, or in the first wait after the screen was read. Nothing may be logged,
+// and once the close is seen the window is neither moved nor shown again.
+TEST_F(BoardFinderTest, ACloseAtAnyMomentOfTheFindEndsItWithNothingLogged) {
+  const auto findClosedAt = [](int moment, TManner manner, TEvents& events) {
+    TPaintedScreen screen(1000, 700, events);
+    screen.PaintBoard(333, 217);
+    TFakeFindHost host(events);
+    host.Manner = manner;
+    TFakeClock clock(events);
+    bool closed = false;
+    screen.BeforeCapture = [&](int) { closed = closed || moment == 0; };
+    clock.DuringSleep = [&](int wait) {
+      closed = closed || wait == moment;
+      if (closed && !host.Closed) {
+        host.Closed = true;
+        events.push_back("close seen");
+      }
+    };
+    TBoardFinder finder;
+    finder.Find(host, screen, clock);
+    return host.LogLines;
+  };
+  for (const TManner manner : {TManner::Exact, TManner::CountsTheFrame}) {
+    TEvents whole;
+    ASSERT_FALSE(findClosedAt(-1, manner, whole).empty());
+    const auto waits = std::count_if(
+        whole.begin(), whole.end(), [](const std::string& e) { return e.rfind("sleep ", 0) == 0; });
+    for (int moment = 0; moment <= waits; ++moment) {
+      SCOPED_TRACE("manner " + std::to_string(static_cast<int>(manner)) + ", closed at " +
+                   std::to_string(moment));
+      TEvents events;
+      EXPECT_TRUE(findClosedAt(moment, manner, events).empty());
+      const auto seen = std::find(events.begin(), events.end(), "close seen");
+      ASSERT_NE(seen, events.end());
+      const auto moved = std::find_if(seen, events.end(), [](const std::string& e) {
+        return e.rfind("request", 0) == 0 || e == "come back";
+      });
+      EXPECT_TRUE(moved == events.end()) << "after the close: " << *moved;
+    }
+  }
 }
 
 TEST_F(BoardFinderTest, AScreenSmallerThanABoardHoldsNone) {

@@ -48,8 +48,9 @@ TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGray) {
   FHost.Origin = {104, 230};
   FScreen.Boards = {Uniform(Blue)};
   Run();
-  const TEvents start(FEvents.begin(), FEvents.begin() + 3);
-  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen"}));
+  // The pointer stays where Go was pressed: there the first click looks for it.
+  const TEvents start(FEvents.begin(), FEvents.begin() + 4);
+  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "capture"}));
   EXPECT_EQ(PassEvents(),
             (TEvents{"capture", "rows", "log 1 1 10 10", "click 123 249", "sleep 200",
                      "click 474 249", "sleep 200", "click 123 600", "sleep 200", "click 474 600",
@@ -380,9 +381,11 @@ TEST_F(PlayRunWithoutPlaceTest, PlaysOnTheBoardItFindsAfterTheWindowHasGone) {
     if (captures == 2) FScreen.PaintBoard(333, 217, Uniform(MakeColor(128, 128, 128)));
   };
   Run();
-  const TEvents start(FEvents.begin(), FEvents.begin() + 5);
-  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "capture 1000x700",
-                            "log board at 333 217"}));
+  // The pointer, which may rest on the board where Go was pressed, is out of
+  // the search's sight.
+  const TEvents start(FEvents.begin(), FEvents.begin() + 6);
+  EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "pointer out of sight",
+                            "capture 1000x700", "log board at 333 217"}));
   EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{352, 236}, {703, 236}, {352, 587}, {703, 587}}));
   EXPECT_EQ(Captures(), 3);
   EXPECT_EQ(FEvents.back(), "run ended");
@@ -396,7 +399,8 @@ TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick)
   };
   const TCase cases[] = {
       {"no board", {}, {NoBoardFoundText}},
-      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsText}},
+      // The window cannot be laid on one of them: the user must leave one.
+      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsInSightText}},
   };
   for (const TCase& c : cases) {
     FEvents.clear();

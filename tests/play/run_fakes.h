@@ -166,6 +166,11 @@ class TFakeMouse final : public TMouse {
   }
   void Mark() override { FMarked = FPosition; }
   bool UserInputSinceMark() override { return FPosition != FMarked; }
+  void MoveOutOfSight() override {
+    FPosition = {-1, -1};
+    FMarked = FPosition;
+    FEvents.push_back("pointer out of sight");
+  }
 
  private:
   TEvents& FEvents;

@@ -24,12 +24,17 @@ err=$(env -u QT_QPA_PLATFORM DISPLAY=:4711 "$player" 2>&1 >/dev/null)
 case "$err" in *'":4711"'*) ;; *) fail "unreachable display is not named: $err" ;; esac
 
 # The backend: a name the user gives must be one this build has, and a Wayland
-# session without XWayland is told that, each in one line.
+# session no backend can play on is told what would play (not XWayland, which
+# shows the X11 backend only black), each in one line.
 check_no_display "unknown backend" env TILEPLAYER_BACKEND=bogus "$player"
-case "$err" in *'"bogus"'*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
-check_no_display "Wayland without XWayland" \
-  env -u DISPLAY -u TILEPLAYER_BACKEND WAYLAND_DISPLAY=wayland-0 "$player"
-case "$err" in *Wayland*DISPLAY*) ;; *) fail "Wayland without XWayland: $err" ;; esac
+case "$err" in *"'bogus'"*x11*) ;; *) fail "unknown backend: the choices are not named: $err" ;; esac
+for display in "" :4711; do
+  check_no_display "Wayland with DISPLAY=$display" \
+    env -u TILEPLAYER_BACKEND DISPLAY=$display WAYLAND_DISPLAY=wayland-0 "$player"
+  case "$err" in *Wayland*"play in an X11 session"*) ;; *) fail "Wayland, DISPLAY=$display: $err" ;; esac
+  case "$err" in *XWayland\ instead*|*"TILEPLAYER_BACKEND=x11"*)
+    fail "Wayland, DISPLAY=$display: XWayland offered: $err" ;; esac
+done
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -52,6 +57,30 @@ case "$err" in *Wayland*'":4711"'*) ;; *) fail "not both platforms are named: $e
 check_no_display "a platform Qt does not have" \
   env QT_QPA_PLATFORM=no-such-platform XDG_RUNTIME_DIR="$dir/runtime" "$player"
 case "$err" in *'"no-such-platform"'*) ;; *) fail "the platform is not named: $err" ;; esac
+
+# A Wayland backend forced on an X session: the line names the user's choice
+# and what the backend lacks, not QT_QPA_PLATFORM, which the program set.
+built=$(env TILEPLAYER_BACKEND=bogus "$player" 2>&1 >/dev/null)
+forced_on_x=("${nowayland[@]}" -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS DISPLAY=:4711
+             XDG_RUNTIME_DIR="$dir/runtime")
+for backend in wlroots gnome; do
+  case "$built" in *"this build has"*"$backend"*) ;; *) continue ;; esac
+  check_no_display "TILEPLAYER_BACKEND=$backend on X" \
+    "${forced_on_x[@]}" TILEPLAYER_BACKEND=$backend "$player"
+  case "$err" in *QT_QPA_PLATFORM*) fail "$backend on X blames QT_QPA_PLATFORM: $err" ;; esac
+  case "$err" in "tileplayer: the $backend backend, chosen by TILEPLAYER_BACKEND='$backend', "*) ;;
+    *) fail "$backend on X: the choice is not named: $err" ;; esac
+  case "$backend:$err" in
+    wlroots:*'cannot connect to Wayland display "wayland-0" (WAYLAND_DISPLAY is not set)'*) ;;
+    gnome:*"session bus (DBUS_SESSION_BUS_ADDRESS is not set)"*) ;;
+    *) fail "$backend on X: what is missing is not named: $err" ;;
+  esac
+done
+
+# A value over two lines is quoted as a shell reads it back, on one line.
+check_no_display "TILEPLAYER_BACKEND over two lines" env TILEPLAYER_BACKEND=$'x11\nfoo' "$player"
+case "$err" in "tileplayer: TILEPLAYER_BACKEND=\$'x11\\nfoo' names no backend"*) ;;
+  *) fail "the value is not quoted: $err" ;; esac
 
 # A picture with a blue board: the analyzer needs no display.
 convert -size 400x400 xc:'#0000ff' "$dir/blue.png" 2>/dev/null || fail "cannot make a picture"

@@ -50,6 +50,7 @@ TEST_F(TWlrootsBackendTest, ReadsTwoOutputsExactlyAndBlackOffThem) {
   const int left = client.ShowLayer("HEADLESS-1", 0, 0, output1, 1, LayoutPattern);
   client.ShowLayer("HEADLESS-2", OutputWidth, 0, output2, 1, LayoutPattern);
   const std::unique_ptr<TScreenSource> screen = FBackend->CreateScreen();
+  EXPECT_EQ(screen->Origin(), (TPoint{0, 0}));
   EXPECT_EQ(screen->Width(), 2 * OutputWidth);
   EXPECT_EQ(screen->Height(), OutputHeight);
 
@@ -73,15 +74,21 @@ TEST_F(TWlrootsBackendTest, ReadsTwoOutputsExactlyAndBlackOffThem) {
   ExpectScreen(*screen, {100, 100, 500, 500}, inverted);
 }
 
-TEST_F(TWlrootsBackendTest, TheScreenRunsFromTheOriginToTheLayoutsFarEdges) {
-  // An output left of and above the first: the screen a run reads still starts
-  // at (0, 0), and the layout's size would overstate it.
+TEST_F(TWlrootsBackendTest, TheScreenIsTheLayoutsExtentWhereverItStarts) {
+  // An output left of and above the first: the screen starts at its corner,
+  // and a capture there reads it.
   Swaymsg("output HEADLESS-2 pos -1280 -300");
+  const TRect output2{-OutputWidth, -300, 0, OutputHeight - 300};
+  TTestClient client;
+  client.ShowLayer("HEADLESS-2", output2.Left, output2.Top, output2, 1, LayoutPattern);
   const std::unique_ptr<TScreenSource> screen = FBackend->CreateScreen();
+  EXPECT_EQ(screen->Origin(), (TPoint{-OutputWidth, -300}));
   EXPECT_EQ(screen->Width(), OutputWidth);
   EXPECT_EQ(screen->Height(), OutputHeight);
+  ExpectScreen(*screen, {-OutputWidth, -300, -OutputWidth + 400, 100}, LayoutPattern);
   // Asked afresh: the layout changes under an open screen.
   Swaymsg("output HEADLESS-2 pos 1280 200");
+  EXPECT_EQ(screen->Origin(), (TPoint{0, 0}));
   EXPECT_EQ(screen->Width(), 2 * OutputWidth);
   EXPECT_EQ(screen->Height(), OutputHeight + 200);
 }

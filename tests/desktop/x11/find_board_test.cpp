@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "board_finder.h"
 #include "desktop_services.h"
@@ -72,8 +74,11 @@ QPoint ImageOffset() { return QPoint(Image1Layout.Left, Image1Layout.Top); }
 // The player's window, shown where its stored layout puts it.
 class FindBoardTest : public ::testing::Test {
  protected:
+  // The window's services: the real ones, unless a test needs its own.
+  virtual TFormServices Services() { return MakeDesktopServices(); }
+
   void SetUp() override {
-    FForm = std::make_unique<TForm1>(MakeDesktopServices());
+    FForm = std::make_unique<TForm1>(Services());
     FForm->show();
     ASSERT_TRUE(WaitFor([&] { return IsShownByServer(*FForm); }));
     // Settled: the window manager places and frames a window in more than one step.
@@ -228,6 +233,109 @@ TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
   EXPECT_EQ(LogLines().back(), PointerMovedText);
 }
 
+// The real screen, which has the user close the window as the find begins to
+// read it, the slowest step of a find and one without a wait.
+class TClosingScreen final : public TScreenSource {
+ public:
+  TClosingScreen(std::unique_ptr<TScreenSource> screen, std::function<void()> close)
+      : FScreen(std::move(screen)), FClose(std::move(close)) {}
+  int Width() const override { return FScreen->Width(); }
+  int Height() const override { return FScreen->Height(); }
+  TPoint Origin() const override { return FScreen->Origin(); }
+  void Capture(const TRect& source) override {
+    if (FClose) std::exchange(FClose, nullptr)();
+    FScreen->Capture(source);
+  }
+  std::uint32_t CapturedPixel(int x, int y) const override { return FScreen->CapturedPixel(x, y); }
+  void CopyCaptured(std::uint32_t* destination, int stride) const override {
+    FScreen->CopyCaptured(destination, stride);
+  }
+
+ private:
+  std::unique_ptr<TScreenSource> FScreen;
+  std::function<void()> FClose;
+};
+
+// How the close reaches the program: as the WM_DELETE_WINDOW message a window
+// manager sends, or as a task bar's _NET_CLOSE_WINDOW through the window
+// manager, which then sends that message in its own time.
+enum class TCloseWay { Message, ThroughWindowManager };
+void PrintTo(TCloseWay way, std::ostream* out) {
+  *out << (way == TCloseWay::Message ? "Message" : "ThroughWindowManager");
+}
+
+// Sends the close from a connection of its own, as another program does.
+void SendClose(Window window, TCloseWay way) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.format = 32;
+  if (way == TCloseWay::ThroughWindowManager) {
+    event.xclient.message_type = XInternAtom(display.get(), "_NET_CLOSE_WINDOW", False);
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // asked for by a task bar
+    XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display.get(), window, False, NoEventMask, &event);
+  }
+  XSync(display.get(), False);
+}
+
+class CloseDuringFindTest : public FindBoardTest, public ::testing::WithParamInterface<TCloseWay> {
+ protected:
+  TFormServices Services() override {
+    TFormServices services = MakeDesktopServices();
+    services.CreateDesktopCanvas = [this, create = std::move(services.CreateDesktopCanvas)] {
+      return std::make_unique<TClosingScreen>(create(), [this] {
+        SendClose(static_cast<Window>(FForm->winId()), GetParam());
+        // Fetched onto the player's own connection, though not yet handled:
+        // the message is there before the screen has been read.
+        if (GetParam() == TCloseWay::Message) XSync(QtDisplay(), False);
+      });
+    };
+    return services;
+  }
+};
+
+TEST_P(CloseDuringFindTest, EndsTheFindWithNothingLoggedAndTheWindowNotShownOnTheBoard) {
+  if (GetParam() == TCloseWay::ThroughWindowManager &&
+      !qEnvironmentVariableIsSet("TILEPLAYER_TEST_WM"))
+    GTEST_SKIP() << "no window manager runs to take _NET_CLOSE_WINDOW";
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, {600, 300});
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  ASSERT_NO_FATAL_FAILURE(Activate());
+
+  FForm->FindBoard1->trigger();
+  EXPECT_EQ(FForm->Memo1->toPlainText().toStdString(), "");
+  // Nothing shows the window again. A window manager that was slow to pass
+  // the close on may have seen the window moved while it was away; one that
+  // was handed the close may put it back a pixel off as it lets it go.
+  EXPECT_FALSE(WaitFor([&] { return IsShownByServer(*FForm); }, 500));
+  if (GetParam() == TCloseWay::Message) {
+    const QPoint origin = *ClientOriginOnScreen(*FForm);
+    EXPECT_NE(origin + ImageOffset(), *corner);
+    if (!qEnvironmentVariableIsSet("TILEPLAYER_TEST_WM")) {
+      EXPECT_EQ(origin, FBefore);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringFindTest,
+                         ::testing::Values(TCloseWay::Message, TCloseWay::ThroughWindowManager),
+                         [](const ::testing::TestParamInfo<TCloseWay>& param) {
+                           return param.param == TCloseWay::Message
+                                      ? std::string("Message")
+                                      : std::string("ThroughWindowManager");
+                         });
+
 // The player started with --find-board, as the demo starts it.
 TEST(FindBoardAtStart, ThePlayerFindsTheBoardOnceItsWindowIsShown) {
   std::optional<TProgram> game;
@@ -249,10 +357,3 @@ TEST(FindBoardAtStart, ThePlayerFindsTheBoardOnceItsWindowIsShown) {
 
 }  // namespace
 }  // namespace tileplayer
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -22,14 +22,16 @@ namespace tileplayer::testing {
 inline constexpr int ProgramPatienceMs = 30000;
 
 // Returns whether `condition` came true within `patienceMs`, asked every 10 ms
-// after this thread's Qt events have been handled.
+// after this thread's Qt events have been handled. The patience is kept by the
+// clock, so a condition that takes long to ask does not stretch it.
 inline bool WaitFor(const std::function<bool()>& condition, int patienceMs = ProgramPatienceMs) {
-  for (int waited = 0; waited < patienceMs; waited += 10) {
+  const QDeadlineTimer deadline(patienceMs);
+  for (;;) {
     QCoreApplication::processEvents();
     if (condition()) return true;
+    if (deadline.hasExpired()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 // A program started on the test's server, its output kept apart; killed at
@@ -88,6 +90,8 @@ class TProgram {
   // Returns standard error since the last call.
   std::string Errors() { return FProcess.readAllStandardError().toStdString(); }
   qint64 Pid() const { return FProcess.processId(); }
+  // Returns whether the program still runs.
+  bool Running() const { return FProcess.state() != QProcess::NotRunning; }
 
  private:
   std::optional<QString> FirstLine(const QString& start) {

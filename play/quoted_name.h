@@ -1,4 +1,4 @@
-// File names in message lines.
+// Names and values the user gave, in message lines.
 #pragma once
 
 #include <string>
