@@ -84,7 +84,7 @@ class TSwayDesktop final : public TDemoDesktop {
   void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
   std::optional<std::string> SessionFault() override { return FSession->Fault(); }
-  std::optional<TPoint> BoardShownAt() const override { return FBoard; }
+  std::optional<TPoint> BoardShownAt() const override;
   std::string ShowerName() const override { return "sway"; }
   // The wlroots virtual pointer carries the sender's own times.
   int StampSlackMs() const override { return FXwayland ? XwaylandStampSlackMs : 0; }
@@ -110,6 +110,22 @@ class TSwayDesktop final : public TDemoDesktop {
   TPoint FBoard;
   TPoint FPlayerOrigin;
 };
+
+std::optional<TPoint> TSwayDesktop::BoardShownAt() const {
+  // Asked again once the play is over: where sway moved the game's window
+  // meanwhile, the player is judged by where the board went, and the move is
+  // named, so that a fault of the desktop is not taken for one of the player.
+  std::optional<TSwayWindow> now;
+  try {
+    now = FindWindow(FStage.Game().Pid());
+  } catch (const TDriverError&) {
+    return FBoard;
+  }
+  if (!now || now->Origin == FBoard) return FBoard;
+  FStage.Say("sway moved the game's window during the play: from " + PointText(FBoard) + " to " +
+             PointText(now->Origin));
+  return now->Origin;
+}
 
 void TSwayDesktop::StartSession() {
   FSession.emplace("sway", FXwayland ? QStringList{"--xwayland"} : QStringList{});
