@@ -27,12 +27,13 @@ struct TBoard {
 // The board of the last ReadBoard; all zeros before the first.
 extern TBoard Board;
 
-// Reads the hue value at each cell centre of `Picture` into Board, paints each
-// sampled pixel white after reading it, and appends the ten rows to `Log`, the
+// Reads the hue value at each cell centre of `picture` into Board, paints each
+// sampled pixel white after reading it, and appends the ten rows to `log`, the
 // top row first, each value preceded by one blank.
 void ReadBoard(TPicture& picture, TLog& log);
 
-// Returns true when at least one cell of Board holds 0.
+// Returns true when a cell of Board holds 0, the value of every grey: 0 stands
+// for a cell without colour, and the run stops there.
 bool BoardHasZero();
 
 }  // namespace tileplayer

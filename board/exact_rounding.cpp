@@ -63,7 +63,7 @@ TWide Minus(const TWide& a, const TWide& b) {  // a >= b
   return r;
 }
 
-// Rounds Magnitude x 2^Exponent, plus a remainder below its last bit that is
+// Rounds `magnitude` x 2^`exponent`, plus a remainder below its last bit that is
 // non-zero exactly when `sticky`, to `bits` significant bits, ties to even.
 // With `sticky` the magnitude must have at least bits + 2 bits.
 TDyadic RoundMagnitude(bool negative, const TWide& magnitude, int exponent, bool sticky, int bits) {

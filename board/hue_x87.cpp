@@ -25,7 +25,7 @@ double Store(TExtended value) { return static_cast<double>(value); }
 constexpr std::uint16_t PrecisionBits = 0x0300;
 constexpr std::uint16_t RoundingBits = 0x0C00;
 
-// Runs `Work(Color)` with a 64-bit significand and rounding to nearest, then
+// Runs `work(color)` with a 64-bit significand and rounding to nearest, then
 // gives the caller its control word back. Linux starts every thread so, but a
 // Windows thread made by CreateThread runs at 53 bits, and there every result
 // would silently differ. Where the word is right already, as on Linux, it is

@@ -6,12 +6,11 @@
 namespace tileplayer {
 
 // A readable and writable picture, at least CaptureSize x CaptureSize pixels.
+// Callers keep (x, y) inside it; implementations need not check.
 class TPicture {
  public:
   virtual ~TPicture() = default;
-  // Returns the colour of the pixel at (x, y).
   virtual TColor GetPixel(int x, int y) const = 0;
-  // Sets the pixel at (x, y) to `color`.
   virtual void SetPixel(int x, int y, TColor color) = 0;
 };
 

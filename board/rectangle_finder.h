@@ -15,7 +15,7 @@ inline constexpr const char* NotFoundText = "找不到！";
 // largest first; within a size the upper top-left corner wins, then the left one,
 // and at one corner the wider rectangle beats the taller. Writes the winner's
 // columns and rows to `CornerRect`. When there is none it shows NotFoundText
-// through `Message` and leaves `CornerRect` unchanged. Returns whether a
+// through `message` and leaves `CornerRect` unchanged. Returns whether a
 // rectangle was found.
 bool FindRectangle(TRect& CornerRect, TMessage& message);
 

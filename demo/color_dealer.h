@@ -8,12 +8,11 @@
 
 namespace tilegame {
 
-// A stream of colour indexes 0..colours-1 fixed by its seed.
+// A stream of colour indexes from 0 to `colors` - 1, fixed by its seed.
 class TColorDealer {
  public:
-  // Starts the stream of `seed` over `colours` colours.
+  // Starts the stream of `seed` over `colors` colours.
   TColorDealer(std::uint32_t seed, int colors);
-  // Returns the next colour index.
   int Next();
 
  private:

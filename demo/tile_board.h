@@ -29,9 +29,7 @@ struct TTileRect {
 // The colour index of every tile; indexes are into the palette of the game.
 class TTileBoard {
  public:
-  // Returns the colour index of `tile`.
   int At(TTile tile) const { return FColors[Index(tile)]; }
-  // Gives `tile` the colour index `colour`.
   void Set(TTile tile, int color) { FColors[Index(tile)] = color; }
   bool operator==(const TTileBoard&) const = default;
 

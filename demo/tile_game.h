@@ -42,11 +42,8 @@ class TTileGame {
   const TTileBoard& Board() const { return FBoard; }
   // Returns how many colours the board is dealt from.
   int Colors() const { return FSettings.Colors; }
-  // Returns the number of good moves so far.
   int GoodMoves() const { return FGoodMoves; }
-  // Returns the number of failed moves so far.
   int FailedMoves() const { return FFailedMoves; }
-  // Returns whether the game has ended.
   bool IsOver() const { return FGoodMoves >= FSettings.GoodMovesToEnd; }
 
   // Takes one click, on `tile` or on no tile; every fourth click ends a move,

@@ -23,7 +23,7 @@ struct TPaintedPixel {
 // whole is copied out. Copies share the screen and keep their own paint.
 class TCapturedPicture final : public TPicture {
  public:
-  // Reads the last capture of `Screen`, which must outlive this picture and
+  // Reads the last capture of `screen`, which must outlive this picture and
   // every copy of it.
   explicit TCapturedPicture(const TScreenSource& screen) : FScreen(&screen) {}
 
@@ -34,9 +34,9 @@ class TCapturedPicture final : public TPicture {
   void ClearPaint() { FPainted.clear(); }
   // Returns the pixels painted since the last ClearPaint, the first painted first.
   const std::vector<TPaintedPixel>& Painted() const { return FPainted; }
-  // Copies the capture, the painted pixels over it, into `Destination`, row
-  // after row, `Stride` pixels per row, each as 0xFFRRGGBB. Throws
-  // TDesktopError when `Stride` is narrower than the capture.
+  // Copies the capture, the painted pixels over it, into `destination`, row
+  // after row, `stride` pixels per row, each as 0xFFRRGGBB. Throws
+  // TDesktopError when `stride` is narrower than the capture.
   void CopyTo(std::uint32_t* destination, int stride) const;
 
  private:

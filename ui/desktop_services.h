@@ -12,7 +12,7 @@ namespace tileplayer {
 // TDesktopError naming the choices or what is missing when there is none.
 std::shared_ptr<const TBackend> LoadDesktopBackend();
 
-// Returns the services of a window that plays through `Backend`.
+// Returns the services of a window that plays through `backend`.
 TFormServices MakeDesktopServices(std::shared_ptr<const TBackend> backend);
 
 // Returns the services of a window that plays through the backend this session

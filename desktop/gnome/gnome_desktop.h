@@ -14,7 +14,7 @@ namespace tileplayer {
 class TGnomeDesktop {
  public:
   // Checks the session bus, PipeWire and Mutter in that order, starts the
-  // session and waits at most `Patience` for each of its steps. Throws
+  // session and waits at most `patience` for each of its steps. Throws
   // TDesktopError naming the first piece that is missing or refuses.
   explicit TGnomeDesktop(std::chrono::milliseconds patience = std::chrono::seconds(5));
 

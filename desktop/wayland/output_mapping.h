@@ -7,10 +7,9 @@
 
 namespace tileplayer {
 
-// Returns the part of `A` that also lies in `B`: empty when they do not meet.
+// Returns the part of `a` that also lies in `b`: empty when they do not meet.
 TRect IntersectRects(const TRect& a, const TRect& b);
 
-// Returns whether `Rect` holds no pixel.
 constexpr bool IsEmptyRect(const TRect& rect) {
   return rect.Left >= rect.Right || rect.Top >= rect.Bottom;
 }
@@ -38,13 +37,13 @@ struct TBufferMapping {
   // The rows are stored bottom-up.
   bool YInvert = false;
 
-  // Returns whether layout row V is buffer row RowOf(V) pixel for pixel, so that
+  // Returns whether layout row `v` is buffer row RowOf(`v`) pixel for pixel, so that
   // rows can be converted whole.
   bool RowsAreWhole() const;
-  // Returns the buffer row holding layout row V, when RowsAreWhole().
+  // Returns the buffer row holding layout row `v`, when RowsAreWhole().
   int RowOf(int v) const { return YInvert ? BufferHeight - 1 - v : v; }
-  // Returns the buffer pixel that shows pixel (U, V) of the rectangle, where
-  // 0 <= U < LogicalWidth and 0 <= V < LogicalHeight. Where the buffer has more
+  // Returns the buffer pixel that shows pixel (`u`, `v`) of the rectangle, where
+  // 0 <= `u` < LogicalWidth and 0 <= `v` < LogicalHeight. Where the buffer has more
   // pixels than the layout (a scaled output), the one under the centre of the
   // layout pixel.
   TBufferPixel Map(int u, int v) const;

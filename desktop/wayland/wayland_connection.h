@@ -59,7 +59,7 @@ struct TWaylandOutput {
 // a protocol error included, is thrown as TWaylandError.
 class TWaylandConnection {
  public:
-  // Connects to `DisplayName`, or $WAYLAND_DISPLAY when empty, and learns the
+  // Connects to `displayName`, or $WAYLAND_DISPLAY when empty, and learns the
   // compositor's globals and outputs. Throws TWaylandError naming the display
   // when it cannot be reached.
   explicit TWaylandConnection(const std::string& displayName = std::string());
@@ -93,18 +93,18 @@ class TWaylandConnection {
   std::uint32_t SeatCapabilities() const { return FSeatCapabilities; }
   // Returns the outputs as the events dispatched so far describe them.
   const std::vector<std::unique_ptr<TWaylandOutput>>& Outputs() const { return FOutputs; }
-  // Returns whether output `Output` is still among Outputs().
+  // Returns whether `output` is still among Outputs().
   bool HasOutput(const TWaylandOutput* output) const;
   // Returns the smallest rectangle holding every described output; empty at
   // (0, 0) when there is none.
   TRect LayoutExtent() const;
 
   // Sends every request and waits until the compositor has handled them,
-  // dispatching the events it sent meanwhile. `What` names the step for errors.
+  // dispatching the events it sent meanwhile. `what` names the step for errors.
   void Roundtrip(const char* what);
   // Reads and dispatches the events that have already arrived, without waiting.
   void DispatchWaiting(const char* what);
-  // Dispatches events until `Done` returns true or `TimeoutMs` milliseconds have
+  // Dispatches events until `done` returns true or `timeoutMs` milliseconds have
   // passed, and returns whether it did.
   bool DispatchUntil(const std::function<bool()>& done, int timeoutMs, const char* what);
 
@@ -115,12 +115,12 @@ class TWaylandConnection {
   // Returns whether events dispatched now answer this connection's own input.
   bool OwnInputUnderway() const { return FOwnInputDepth > 0; }
 
-  // Throws TWaylandError for a compositor that lacks `Interface`, which the
-  // backend needs to `Purpose` ("read the screen"), naming `Protocol` (its
-  // protocol's name) and `OfferedBy`, the compositors known to offer it.
+  // Throws TWaylandError for a compositor that lacks `interface`, which the
+  // backend needs to `purpose` ("read the screen"), naming `protocol` (its
+  // protocol's name) and `offeredBy`, the compositors known to offer it.
   [[noreturn]] void ThrowMissing(const char* interface, const char* protocol, const char* purpose,
                                  const char* offeredBy) const;
-  // Throws TWaylandError for the connection's failure during `What`.
+  // Throws TWaylandError for the connection's failure during `what`.
   [[noreturn]] void Fail(const char* what) const;
 
  private:

@@ -6,7 +6,7 @@ namespace tileplayer::win32 {
 
 namespace {
 
-// The middle of pixel `Offset`'s span of 65536 / `Extent` units, rounded down.
+// The middle of pixel `offset`'s span of 65536 / `extent` units, rounded down.
 long Middle(std::int64_t offset, std::int64_t extent) {
   return static_cast<long>(((2 * offset + 1) * 65536) / (2 * extent));
 }

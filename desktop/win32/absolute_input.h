@@ -12,11 +12,11 @@ struct TAbsolutePoint {
   long Y = 0;
 };
 
-// Returns the absolute coordinates that land on pixel `Pixel` of the virtual
-// desktop `Desktop` (right and bottom exclusive, left and top possibly
+// Returns the absolute coordinates that land on `pixel` of the virtual
+// desktop `desktop` (right and bottom exclusive, left and top possibly
 // negative): the middle of the pixel's span, which Windows' truncating mapping
-// and a rounding one both bring back to the pixel. Requires `Pixel` to lie on
-// `Desktop` and the desktop to be at most 32768 pixels each way.
+// and a rounding one both bring back to the pixel. Requires `pixel` to lie on
+// `desktop` and the desktop to be at most 32768 pixels each way.
 TAbsolutePoint ToAbsolute(TPoint pixel, const TRect& desktop);
 
 }  // namespace tileplayer::win32

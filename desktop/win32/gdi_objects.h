@@ -22,7 +22,7 @@ class TScreenDC {
   HDC FDC = nullptr;
 };
 
-// A memory device context compatible with `Screen`.
+// A memory device context compatible with `screen`.
 class TMemoryDC {
  public:
   // Throws TDesktopError when GDI cannot make one.
@@ -41,17 +41,15 @@ class TMemoryDC {
 // selected into a memory context for as long as it lives.
 class TDibSection {
  public:
-  // Makes a `Width` x `Height` section (both positive) and selects it into
-  // `Memory`; throws TDesktopError when GDI cannot.
+  // Makes a `width` x `height` section (both positive) and selects it into
+  // `memory`; throws TDesktopError when GDI cannot.
   TDibSection(HDC memory, int width, int height);
   ~TDibSection();
   TDibSection(const TDibSection&) = delete;
   TDibSection& operator=(const TDibSection&) = delete;
-  // Returns the width in pixels.
   int Width() const { return FWidth; }
-  // Returns the height in pixels.
   int Height() const { return FHeight; }
-  // Returns row `Y`: `Width` words of 0x??RRGGBB, the top byte undefined.
+  // Returns row `y`: Width() words of 0x??RRGGBB, the top byte undefined.
   std::uint32_t* Row(int y) const { return FPixels + static_cast<std::ptrdiff_t>(y) * FWidth; }
 
  private:

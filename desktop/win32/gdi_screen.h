@@ -17,9 +17,11 @@ class TGdiScreen final : public TScreenSource {
  public:
   // Throws TDesktopError when the desktop cannot be read.
   TGdiScreen();
-  // The right edge of the virtual screen: everything at X >= 0 lies left of it.
+  // The right edge (exclusive) of the virtual screen, Origin().X plus its width,
+  // as TScreenSource asks: not the width where monitors lie left of the primary.
   int Width() const override;
-  // The bottom edge of the virtual screen.
+  // The bottom edge (exclusive) of the virtual screen, Origin().Y plus its
+  // height: not the height where monitors lie above the primary.
   int Height() const override;
   // The virtual screen's top-left: negative where monitors lie left of or
   // above the primary one.
@@ -29,7 +31,7 @@ class TGdiScreen final : public TScreenSource {
   void CopyCaptured(std::uint32_t* destination, int stride) const override;
 
  private:
-  // Gives the capture `Width` x `Height` pixels, all black.
+  // Gives the capture `width` x `height` pixels, all black.
   void PrepareCapture(int width, int height);
 
   TScreenDC FScreen;

@@ -6,7 +6,7 @@ namespace tileplayer::win32 {
 
 namespace {
 
-// The system's text for `Code` in UTF-8, as the rest of the log is; empty
+// The system's text for `code` in UTF-8, as the rest of the log is; empty
 // when it has none.
 std::string SystemText(DWORD code) {
   wchar_t* message = nullptr;

@@ -8,15 +8,15 @@
 
 namespace tileplayer::win32 {
 
-// Returns where the top-left of window `Hwnd`'s client area lies on the virtual
+// Returns where the top-left of window `hwnd`'s client area lies on the virtual
 // screen, or nothing when it is no window.
 std::optional<TPoint> ClientOriginOfWindow(std::uintptr_t hwnd);
 
-// Returns whether window `Hwnd` is shown and not minimized, or nothing when it is
+// Returns whether window `hwnd` is shown and not minimized, or nothing when it is
 // no window.
 std::optional<bool> WindowIsShown(std::uintptr_t hwnd);
 
-// Moves window `Hwnd` so that its client area's top-left lies at `Origin`;
+// Moves window `hwnd` so that its client area's top-left lies at `origin`;
 // returns whether Windows took the request.
 bool MoveClientOrigin(std::uintptr_t hwnd, TPoint origin);
 

@@ -8,7 +8,7 @@ namespace tileplayer {
 
 class TWaylandConnection;
 
-// Returns an empty string when `Connection`'s compositor offers screen copies,
+// Returns an empty string when `connection`'s compositor offers screen copies,
 // a virtual pointer and idle notifications; else one clause naming each
 // protocol it lacks, what it is for and the compositors known to offer it.
 std::string MissingProtocols(const TWaylandConnection& connection);

@@ -15,14 +15,14 @@ namespace tileplayer {
 // copy asks for another size or format, and the memory only when it must grow.
 class TShmBuffer {
  public:
-  // Makes buffers from `Shm`, which must outlive this object.
+  // Makes buffers from `shm`, which must outlive this object.
   explicit TShmBuffer(wl_shm* shm) : FShm(shm) {}
   ~TShmBuffer();
   TShmBuffer(const TShmBuffer&) = delete;
   TShmBuffer& operator=(const TShmBuffer&) = delete;
 
-  // Returns a buffer of `Height` rows of `Stride` bytes in wl_shm format
-  // `Format`, `Width` pixels wide. Throws TWlrootsError when the memory cannot
+  // Returns a buffer of `height` rows of `stride` bytes in wl_shm format
+  // `format`, `width` pixels wide. Throws TWlrootsError when the memory cannot
   // be had.
   wl_buffer* Prepare(std::uint32_t format, int width, int height, int stride);
   // Returns the first byte of the buffer last prepared.

@@ -16,7 +16,7 @@ class TWaylandConnection;
 // connection's own click or move was being handled.
 class TWlrootsIdleWatch {
  public:
-  // Watches the seat of `Connection`, which must outlive this object. Throws
+  // Watches the seat of `connection`, which must outlive this object. Throws
   // TWlrootsError naming ext-idle-notify-v1 when the compositor offers neither
   // protocol.
   explicit TWlrootsIdleWatch(TWaylandConnection& connection);

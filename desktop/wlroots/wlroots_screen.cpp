@@ -159,7 +159,9 @@ void TWlrootsScreen::Grab(const TRect& area) {
     TFrame& frame = frames[i];
     frame.Buffer = FBuffers[i].get();
     frame.Version = FConnection.ScreencopyVersion();
-    // The cursor is left out, as X11 leaves it out of a screen read.
+    // The copy asks for no cursor (the 0), as X11 leaves it out of a screen read;
+    // wlroots draws a software cursor into the frame all the same, which is why
+    // TWlrootsMouse moves the pointer off the cells.
     if (piece.WholeOutput) {
       frame.Handle = zwlr_screencopy_manager_v1_capture_output(FConnection.ScreencopyManager(), 0,
                                                                piece.Output->Output);

@@ -19,7 +19,7 @@ struct TWaylandOutput;
 // the layout that no output shows reads opaque black.
 class TWlrootsScreen {
  public:
-  // Reads the outputs of `Connection`, which must outlive this object. Throws
+  // Reads the outputs of `connection`, which must outlive this object. Throws
   // TWlrootsError naming wlr-screencopy when the compositor does not offer it.
   explicit TWlrootsScreen(TWaylandConnection& connection);
   ~TWlrootsScreen();
@@ -30,21 +30,21 @@ class TWlrootsScreen {
   // start at negative coordinates.
   TRect Extent();
 
-  // Copies what the outputs show of `Area` (right and bottom exclusive) into
+  // Copies what the outputs show of `area` (right and bottom exclusive) into
   // memory shared with the compositor, reused from grab to grab. Throws
   // TWlrootsError when the compositor fails a copy, sends none within 5 s, or
   // sends one in a format that cannot be read.
   void Grab(const TRect& area);
-  // Returns layout pixel (X, Y) of the last Grab as 0xFFRRGGBB: opaque black
+  // Returns layout pixel (`x`, `y`) of the last Grab as 0xFFRRGGBB: opaque black
   // where no output shows it or outside the grabbed area.
   std::uint32_t PixelAt(int x, int y) const;
-  // Grabs `Area` and converts all of it into `Destination`, row after row,
-  // `Stride` pixels per row, as PixelAt reads each pixel. Throws TWlrootsError
-  // as Grab does, or when `Stride` is narrower than `Area`.
+  // Grabs `area` and converts all of it into `destination`, row after row,
+  // `stride` pixels per row, as PixelAt reads each pixel. Throws TWlrootsError
+  // as Grab does, or when `stride` is narrower than `area`.
   void Capture(const TRect& area, std::uint32_t* destination, int stride);
-  // Converts all of the last successful Grab's area into `Destination` as
+  // Converts all of the last successful Grab's area into `destination` as
   // Capture does, without copying the screen again; writes nothing when there
-  // is none. Throws TWlrootsError when `Stride` is narrower than that area.
+  // is none. Throws TWlrootsError when `stride` is narrower than that area.
   void CopyGrabbed(std::uint32_t* destination, int stride) const;
 
   // Returns the wl_shm format of each copy of the last Grab, one per output

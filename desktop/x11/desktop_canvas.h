@@ -32,7 +32,7 @@ class TDesktopCanvas final : public TScreenSource {
  public:
   // Opens $DISPLAY. Throws TDesktopError naming the display when it cannot.
   TDesktopCanvas();
-  // Opens `DisplayName` ($DISPLAY when empty) and reads it by `Method`. Throws
+  // Opens `displayName` ($DISPLAY when empty) and reads it by `method`. Throws
   // TDesktopError naming the display when it cannot be opened, or when its
   // visual is not a true-colour one.
   explicit TDesktopCanvas(const std::string& displayName,
@@ -49,7 +49,6 @@ class TDesktopCanvas final : public TScreenSource {
   std::uint32_t CapturedPixel(int x, int y) const override;
   void CopyCaptured(std::uint32_t* destination, int stride) const override;
 
-  // Returns whether captures travel through memory shared with the server.
   bool UsesSharedMemory() const;
   // Returns the depth of the screen's visual: the bits of colour in a pixel,
   // 24 where every channel has 8.
@@ -80,14 +79,14 @@ class TDesktopCanvas final : public TScreenSource {
   // Asks the server for the screen's size.
   TSize ScreenSize() const;
   // Applies the root window's resizes among the events read so far; when
-  // `Read` is set, reads those already waiting on the connection first.
+  // `read` is set, reads those already waiting on the connection first.
   void FollowScreenSize(bool read);
-  // Reads the part of `Source` on the screen, and sets `Visible` to it. Returns
+  // Reads the part of `source` on the screen, and sets `visible` to it. Returns
   // nullptr when nothing of it is on the screen.
   const _XImage* GrabVisiblePart(const TRect& source, TVisiblePart& visible);
-  // Sets FFormat to the layout of `Image`.
+  // Sets FFormat to the layout of `image`.
   void AdoptFormat(const _XImage& image);
-  // Returns the first byte of the captured pixel at screen point (X, Y), which
+  // Returns the first byte of the captured pixel at screen point (`x`, `y`), which
   // must lie in the visible part of the capture.
   const std::uint8_t* CapturedAt(std::int64_t x, std::int64_t y) const;
 

@@ -11,7 +11,7 @@ namespace tileplayer {
 // Copies every rectangle through the X connection itself.
 class TGetImageGrabber final : public TScreenGrabber {
  public:
-  // Reads the root window of `Connection`, which must outlive this object.
+  // Reads the root window of `connection`, which must outlive this object.
   explicit TGetImageGrabber(const TXDisplay& connection) : FDisplay(connection) {}
   const XImage* Grab(int x, int y, int width, int height) override;
   bool SharesMemory() const override { return false; }

@@ -14,8 +14,8 @@ enum class TByteOrder { LeastSignificantFirst, MostSignificantFirst };
 // and blue channels are the set bits of three masks.
 class TPixelFormat {
  public:
-  // Describes the layout; `ServerGreys`, where the server was asked, holds
-  // the pixel it stores for each grey 0..255 (see ServerGreys()). Throws
+  // Describes the layout; `serverGrays`, where the server was asked, holds
+  // the pixel it stores for each grey 0..255 (see ServerGrays()). Throws
   // TDesktopError for a layout it cannot read: another pixel size, or masks
   // that are empty, overlap, have gaps or exceed the pixel.
   TPixelFormat(int bitsPerPixel, TByteOrder byteOrder, std::uint32_t redMask,
@@ -26,8 +26,8 @@ class TPixelFormat {
   bool Is(int bitsPerPixel, TByteOrder byteOrder, std::uint32_t redMask, std::uint32_t greenMask,
           std::uint32_t blueMask) const;
 
-  // Converts the `Width` pixels at `Source` into opaque 0xFFRRGGBB words at
-  // `Destination`, scaling every channel to the nearest 8-bit value, so that
+  // Converts the `width` pixels at `source` into opaque 0xFFRRGGBB words at
+  // `destination`, scaling every channel to the nearest 8-bit value, so that
   // 0 stays 0 and its full scale becomes 255. Where the channels are of
   // different widths, a pixel that holds a grey reads as a grey.
   //
@@ -57,7 +57,7 @@ class TPixelFormat {
     std::uint32_t Output;
   };
   static TChannel MakeChannel(std::uint32_t mask, int outputShift);
-  // Returns `Value` of a channel whose largest value is `FullScale` as the
+  // Returns `value` of a channel whose largest value is `fullScale` as the
   // nearest value of 0..255.
   static std::uint32_t Scaled(std::uint32_t value, std::uint32_t fullScale);
   // Prepares the reading of greys when the channels differ in width.
@@ -81,8 +81,8 @@ class TPixelFormat {
   int FWidestShift = 0;
   std::uint32_t FColorBits = 0;
   // The pixels that greys become, in order of their widest channel's value:
-  // those of value v are FGreyForms[FGreyFormsFirst[v]] up to the one before
-  // FGreyFormsFirst[v + 1].
+  // those of value v are FGrayForms[FGrayFormsFirst[v]] up to the one before
+  // FGrayFormsFirst[v + 1].
   std::vector<TGrayForm> FGrayForms;
   std::vector<std::uint32_t> FGrayFormsFirst;
   // For pixels of up to 16 bits, the word of every pixel value.

@@ -9,12 +9,11 @@ namespace tileplayer {
 class TScreenGrabber {
  public:
   virtual ~TScreenGrabber() = default;
-  // Reads the Width x Height rectangle at (X, Y), which must lie on the screen,
-  // and returns it as an image valid until the next call. Returns nullptr when
-  // the server refused, as it does when the screen shrank since it was asked
-  // for its size. Throws TDesktopError when the connection fails.
+  // Reads the `width` x `height` rectangle at (`x`, `y`), which must lie on the
+  // screen, and returns it as an image valid until the next call. Returns
+  // nullptr when the server refused, as it does when the screen shrank since it
+  // was asked for its size. Throws TDesktopError when the connection fails.
   virtual const XImage* Grab(int x, int y, int width, int height) = 0;
-  // Returns whether the images travel through shared memory.
   virtual bool SharesMemory() const = 0;
 };
 

@@ -8,7 +8,7 @@
 
 namespace tileplayer {
 
-// Returns the pixel that the server of `Connection` gives each grey 0..255 on
+// Returns the pixel that the server of `connection` gives each grey 0..255 on
 // its default screen, as XAllocColor gives it to clients that draw with it;
 // empty when the screen's channels are of one width, where greys stay grey
 // by themselves. Throws TDesktopError when the connection fails.

@@ -16,8 +16,8 @@ namespace tileplayer {
 // replaced only by a larger one when a larger rectangle is asked for.
 class TShmGrabber final : public TScreenGrabber {
  public:
-  // Returns a grabber for the root window of `Connection` (which must outlive
-  // it) with room for a Width x Height rectangle, or nullptr when the server
+  // Returns a grabber for the root window of `connection` (which must outlive
+  // it) with room for a `width` x `height` rectangle, or nullptr when the server
   // offers no MIT-SHM or cannot attach the segment. Throws TDesktopError when
   // the connection fails.
   static std::unique_ptr<TShmGrabber> TryCreate(const TXDisplay& connection, int width, int height);
@@ -28,7 +28,7 @@ class TShmGrabber final : public TScreenGrabber {
 
  private:
   explicit TShmGrabber(const TXDisplay& connection);
-  // Makes FImage a Width x Height image over the segment, growing the segment
+  // Makes FImage a `width` x `height` image over the segment, growing the segment
   // when it is too small. Returns false when no segment could be had.
   bool Prepare(int width, int height);
 

@@ -16,8 +16,8 @@ namespace tileplayer {
 // destruction detaches both sides.
 class TShmSegment {
  public:
-  // Returns a segment of at least `Bytes` bytes shared with the server of
-  // `Connection`, or nullptr when the server cannot attach it (it runs on another
+  // Returns a segment of at least `bytes` bytes shared with the server of
+  // `connection`, or nullptr when the server cannot attach it (it runs on another
   // machine, or as a user without access). Throws TDesktopError when the
   // connection fails.
   static std::unique_ptr<TShmSegment> TryCreate(const TXDisplay& connection, std::size_t bytes);
@@ -25,7 +25,6 @@ class TShmSegment {
   TShmSegment(const TShmSegment&) = delete;
   TShmSegment& operator=(const TShmSegment&) = delete;
 
-  // Returns the size in bytes.
   std::size_t Size() const { return FSize; }
   // Returns the description that XShm image calls take; its address is stable.
   XShmSegmentInfo* Info() { return &FInfo; }

@@ -27,42 +27,42 @@ struct TFrameExtents {
   bool operator==(const TFrameExtents&) const = default;
 };
 
-// Returns where the top-left pixel of `Window`'s inside lies on the root window
-// of `Display`, in device pixels, or nothing when `Display` is null or the
-// server does not translate it. Errors go to whoever owns `Display`.
+// Returns where the top-left pixel of `window`'s inside lies on the root window
+// of `display`, in device pixels, or nothing when `display` is null or the
+// server does not translate it. Errors go to whoever owns `display`.
 std::optional<TPoint> ClientOriginOnScreen(_XDisplay* display, unsigned long window);
 
-// Returns whether the server shows `Window` now (it and all its ancestors are
-// mapped), or nothing when `Display` is null or the server does not say.
-// Errors go to whoever owns `Display`.
+// Returns whether the server shows `window` now (it and all its ancestors are
+// mapped), or nothing when `display` is null or the server does not say.
+// Errors go to whoever owns `display`.
 std::optional<bool> IsShownByServer(_XDisplay* display, unsigned long window);
 
-// Sends every request queued on `Display` and waits until the server has
-// handled them. Does nothing when `Display` is null.
+// Sends every request queued on `display` and waits until the server has
+// handled them. Does nothing when `display` is null.
 void SyncWithServer(_XDisplay* display);
 
-// Returns whether the connection under `Display` has broken (the server ended
+// Returns whether the connection under `display` has broken (the server ended
 // or closed it), without sending anything to the server.
 bool ConnectionHasBroken(_XDisplay* display);
 
-// Returns where the top-left pixel of `Window`'s inside lies on the screen, or
+// Returns where the top-left pixel of `window`'s inside lies on the screen, or
 // nothing when the window has gone. Throws TDesktopError when the connection is
 // lost.
 std::optional<TPoint> ClientOrigin(const TXDisplay& display, unsigned long window);
 
-// Returns whether `Window` and all its ancestors are mapped; false when it has
+// Returns whether `window` and all its ancestors are mapped; false when it has
 // gone. Throws TDesktopError when the connection is lost.
 bool IsViewableWindow(const TXDisplay& display, unsigned long window);
 
-// Returns a window titled `Title` (its _NET_WM_NAME, else its WM_NAME), searching
-// the whole tree depth first, that belongs to process `Pid` when the window
-// states its _NET_WM_PID (any process when `Pid` is 0); nothing when none exists
+// Returns a window titled `title` (its _NET_WM_NAME, else its WM_NAME), searching
+// the whole tree depth first, that belongs to process `pid` when the window
+// states its _NET_WM_PID (any process when `pid` is 0); nothing when none exists
 // yet. Windows that vanish during the search are passed over. Throws
 // TDesktopError when the connection is lost.
 std::optional<unsigned long> FindWindowByTitle(const TXDisplay& display, const std::string& title,
                                                pid_t pid = 0);
 
-// Returns the frame the window manager draws around `Window` (its
+// Returns the frame the window manager draws around `window` (its
 // _NET_FRAME_EXTENTS), or nothing when it has not said or the window has gone.
 // Throws TDesktopError when the connection is lost.
 std::optional<TFrameExtents> FrameExtents(const TXDisplay& display, unsigned long window);

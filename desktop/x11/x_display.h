@@ -17,7 +17,7 @@ struct TXErrorState;
 // reported by the next check instead of an exit.
 class TXDisplay {
  public:
-  // Opens the display `Name`, or $DISPLAY when `Name` is empty. Throws
+  // Opens the display `name`, or $DISPLAY when `name` is empty. Throws
   // TDesktopError naming the display when it cannot be opened.
   explicit TXDisplay(const std::string& name);
   ~TXDisplay();
@@ -33,7 +33,7 @@ class TXDisplay {
   // Returns the number of the default screen.
   int ScreenNumber() const;
 
-  // Throws TDesktopError naming `What` when an X error arrived since the last
+  // Throws TDesktopError naming `what` when an X error arrived since the last
   // check (which it then forgets) or when the connection is lost.
   void ThrowIfFailed(const char* what) const;
   // Like ThrowIfFailed, but throws even when no X error explains the failure:
@@ -48,7 +48,7 @@ class TXDisplay {
   bool Lost() const;
   // Returns whether an X error arrived since the last check, and forgets it:
   // for requests whose refusal has a way around. Throws TDesktopError naming
-  // `What` when the connection is lost.
+  // `what` when the connection is lost.
   bool TakeError(const char* what) const;
 
  private:

@@ -12,7 +12,7 @@ namespace tileplayer {
 // the server treats the clicks as if they came from the real mouse.
 class TXTestMouse final : public TMouse {
  public:
-  // Opens `DisplayName` ($DISPLAY when empty). Throws TDesktopError naming the
+  // Opens `displayName` ($DISPLAY when empty). Throws TDesktopError naming the
   // display when it cannot be opened or lacks the XTEST extension.
   explicit TXTestMouse(const std::string& displayName = std::string());
 

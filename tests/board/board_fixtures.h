@@ -23,13 +23,11 @@ class TRecordingMessage final : public TMessage {
   std::vector<std::string> Shown;
 };
 
-// Fills the 400 x 400 `picture` with `color` everywhere.
 inline void Fill(TPixelPicture& picture, TColor color) {
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) picture.SetPixel(x, y, color);
 }
 
-// Sets every cell of Board to `value`.
 inline void FillBoard(std::uint8_t value) { Board.Cells.fill(value); }
 
 // Gives every cell of Board a value of its own, so no four cells are equal.

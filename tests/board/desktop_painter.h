@@ -99,7 +99,7 @@ inline void PaintBoard(TScreen& screen, int x, int y, const TBoardLook& look) {
                   look.Color(column, row));
 }
 
-// Tiles of the first `colours` palette colours, dealt at random as in a game.
+// Tiles of the first `colors` palette colours, dealt at random as in a game.
 inline std::function<std::uint32_t(int, int)> DealtColors(int colors, std::uint32_t seed) {
   std::vector<std::uint32_t> dealt;
   TRandom random(seed);

@@ -21,7 +21,7 @@ inline TTileBoard UniqueBoard() {
   return board;
 }
 
-// Returns `board` with the four corners of `rect` set to `colour`.
+// Returns `board` with the four corners of `rect` set to `color`.
 inline TTileBoard WithCorners(TTileBoard board, const TTileRect& rect, int color = Marked) {
   board.Set({rect.Left, rect.Top}, color);
   board.Set({rect.Right, rect.Top}, color);

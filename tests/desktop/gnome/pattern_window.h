@@ -21,15 +21,15 @@ struct TButtonEvent {
   int Y = 0;
 };
 
-// Shows `Pattern` over its whole surface, without decorations.
+// Shows its pattern over its whole surface, without decorations.
 class TPatternWindow : public QRasterWindow {
  public:
-  // Makes a window of Width x Height painted with `Pattern`, not yet shown.
+  // Makes a window of `width` x `height` painted with `pattern`, not yet shown.
   TPatternWindow(int width, int height, TWindowPattern pattern);
   // Shows the window and returns once it has painted itself at least once;
   // false when the compositor did not expose it within 5 s.
   bool ShowPainted();
-  // Paints the window anew with `Pattern`, and returns once the compositor has
+  // Paints the window anew with `pattern`, and returns once the compositor has
   // painted the new picture.
   void Repaint(TWindowPattern pattern);
   // Returns the button events received so far, and forgets them.
@@ -48,7 +48,7 @@ class TPatternWindow : public QRasterWindow {
   std::vector<TButtonEvent> FEvents;
 };
 
-// Lets the events of the test's application be handled for `Ms` milliseconds.
+// Lets the events of the test's application be handled for `ms` milliseconds.
 void ProcessEventsFor(int ms);
 
 }  // namespace tileplayer::test

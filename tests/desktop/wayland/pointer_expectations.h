@@ -18,12 +18,12 @@ struct TPointerView {
   double Y = 0;
 };
 
-// Expects `Events`, on top of what `View` knew, to be one click at
-// surface-local (X, Y) of surface `Surface`: the pointer there at the press,
+// Expects `events`, on top of what `view` knew, to be one click at
+// surface-local (`x`, `y`) of surface `surface`: the pointer there at the press,
 // one press and one release of the left button, and no move between them.
 void ExpectOneClick(TPointerView& view, const std::vector<TPointerEvent>& events, int surface,
                     double x, double y);
-// Follows `Events` in `View`, expecting no button among them.
+// Follows `events` in `view`, expecting no button among them.
 void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events);
 
 // Shows a surface of `Client` on each of two outputs, `LeftOutput` at (0, 0)

@@ -47,19 +47,19 @@ class TTestClient {
   TTestClient(const TTestClient&) = delete;
   TTestClient& operator=(const TTestClient&) = delete;
 
-  // Shows `Pattern` over layout rectangle `Area`, which lies on output
-  // `OutputName` whose top-left corner is at layout point (OutputLeft,
-  // OutputTop), above every window, from a buffer `Scale` times the size.
+  // Shows `pattern` over layout rectangle `area`, which lies on output
+  // `outputName` whose top-left corner is at layout point (`outputLeft`,
+  // `outputTop`), above every window, from a buffer `scale` times the size.
   // Returns the surface's number once the compositor has drawn it.
   int ShowLayer(const std::string& outputName, int outputLeft, int outputTop, const TRect& area,
                 int scale, const TPattern& pattern);
-  // Paints surface `Surface` of ShowLayer anew with `Pattern`, and returns once
+  // Paints `surface` of ShowLayer anew with `pattern`, and returns once
   // the compositor has drawn it.
   void Repaint(int surface, const TPattern& pattern);
   // Shows an ordinary window wherever the compositor tiles it, painted with
-  // `Pattern` of its surface-local coordinates. Returns its number once drawn.
+  // `pattern` of its surface-local coordinates. Returns its number once drawn.
   int ShowWindow(const TPattern& pattern);
-  // Returns the size the compositor gave window `Surface`.
+  // Returns the size the compositor gave window `surface`.
   std::pair<int, int> WindowSize(int surface) const;
 
   // Waits until the seat has a pointer and the client holds its wl_pointer.

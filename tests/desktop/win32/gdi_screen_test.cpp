@@ -32,7 +32,7 @@ bool Inside(const TRect& rect, int x, int y) {
 
 class GdiScreenTest : public ::testing::Test {
  protected:
-  // Captures `Source` until pixel (X, Y) of the screen reads `Color`, since the
+  // Captures `source` until pixel (`x`, `y`) of the screen reads `color`, since the
   // X server maps Wine's windows a moment after Wine shows them.
   bool WaitForPixel(const TRect& source, int x, int y, std::uint32_t color) {
     return PumpUntil(

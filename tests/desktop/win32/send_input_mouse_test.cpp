@@ -21,7 +21,7 @@ TRect VirtualScreen() {
           top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-// Clicks at (X, Y), then waits for `Target`'s button up and a while longer for
+// Clicks at (`x`, `y`), then waits for `target`'s button up and a while longer for
 // anything more.
 void ClickAndWait(TSendInputMouse& mouse, const TTestWindow& target, int x, int y) {
   const std::size_t before = target.Buttons().size();
@@ -75,7 +75,7 @@ TEST(SendInputMouse, RefusesPointsOffEveryMonitor) {
   EXPECT_THROW(mouse.ClickAt(screen.Left, screen.Bottom), TDesktopError);
 }
 
-// Starts native_x_helper to move the X pointer to (X, Y); returns whether
+// Starts native_x_helper to move the X pointer to (`x`, `y`); returns whether
 // it started. Wine gives no handle to a Linux process, so the caller waits for
 // the pointer instead.
 bool MovePointerNatively(const std::string& program, int x, int y) {

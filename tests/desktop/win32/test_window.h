@@ -18,15 +18,14 @@ struct TReceivedButton {
   TPoint At;
 };
 
-// A frameless topmost window covering `Place` on the virtual screen, filled
-// with `Color` (0xRRGGBB). Lives on the thread that made it; pump that thread.
+// A frameless topmost window covering `place` on the virtual screen, filled
+// with `color` (0xRRGGBB). Lives on the thread that made it; pump that thread.
 class TTestWindow {
  public:
   TTestWindow(const TRect& place, std::uint32_t color);
   ~TTestWindow();
   TTestWindow(const TTestWindow&) = delete;
   TTestWindow& operator=(const TTestWindow&) = delete;
-  // Returns the window's handle.
   HWND Handle() const { return FWindow; }
   // Returns the buttons received so far, oldest first.
   const std::vector<TReceivedButton>& Buttons() const { return FButtons; }
@@ -39,10 +38,10 @@ class TTestWindow {
   std::vector<TReceivedButton> FButtons;
 };
 
-// Handles the calling thread's messages for `Milliseconds`.
+// Handles the calling thread's messages for `milliseconds`.
 void PumpMessages(int milliseconds);
 
-// Handles messages until `Done()` holds or `Milliseconds` pass; returns `Done()`.
+// Handles messages until `done()` holds or `milliseconds` pass; returns `done()`.
 template <typename TDone>
 bool PumpUntil(TDone done, int milliseconds) {
   for (int waited = 0; waited < milliseconds && !done(); waited += 10) PumpMessages(10);

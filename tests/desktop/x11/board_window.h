@@ -6,7 +6,7 @@
 
 namespace tileplayer::testing {
 
-// A board of tiles covering `Area`, each of its own colour so that no move is
+// A board of tiles covering `area`, each of its own colour so that no move is
 // found and the search goes through every rectangle, in an override-redirect
 // window that takes the clicks without listening to them.
 class TBoardWindow {

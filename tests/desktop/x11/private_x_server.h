@@ -11,8 +11,8 @@ namespace tileplayer::testing {
 // A private Xvfb on a free display number, running for the life of this object.
 class TPrivateXServer {
  public:
-  // Starts Xvfb with `Arguments` added to its command line (e.g. to disable an
-  // extension or add a screen), its first screen `Screen` ("WxHxDEPTH") in
+  // Starts Xvfb with `arguments` added to its command line (e.g. to disable an
+  // extension or add a screen), its first screen `screen` ("WxHxDEPTH") in
   // size and depth. Throws std::runtime_error when it does not come up.
   explicit TPrivateXServer(const std::vector<std::string>& arguments,
                            const std::string& screen = "640x480x24");

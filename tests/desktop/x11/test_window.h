@@ -31,19 +31,19 @@ struct TButtonEvent {
 // everything else the tests show.
 class TTestWindow {
  public:
-  // Shows a window covering `Area` of the screen of $DISPLAY.
+  // Shows a window covering `area` of the screen of $DISPLAY.
   explicit TTestWindow(const TRect& area);
   ~TTestWindow();
   TTestWindow(const TTestWindow&) = delete;
   TTestWindow& operator=(const TTestWindow&) = delete;
 
-  // Fills `Area`, in screen coordinates, with `Colour` (0..255 channels), which
+  // Fills `area`, in screen coordinates, with `color` (0..255 channels), which
   // must be exactly representable in the visual. Returns once it is drawn.
   void Fill(const TRect& area, TColor color);
-  // Fills `Area` with `Colour` (0..255 channels) as the server allocates it,
+  // Fills `area` with `color` (0..255 channels) as the server allocates it,
   // which drops the low bits that the visual has no room for.
   void FillAllocated(const TRect& area, TColor color);
-  // Fills `Area` with channel values given in the visual's own scale.
+  // Fills `area` with channel values given in the visual's own scale.
   void FillRaw(const TRect& area, const TRawColor& color);
   // Returns the largest channel value of red, green and blue in the visual.
   TRawColor FullScale() const;
@@ -57,7 +57,7 @@ class TTestWindow {
   GC FGc = nullptr;
 };
 
-// Returns the width and height of the screen of $DISPLAY, as the server sees it.
+// Returns the screen of $DISPLAY as the server sees it: (0, 0) to its width and height.
 TRect ScreenRect();
 
 }  // namespace tileplayer::testing

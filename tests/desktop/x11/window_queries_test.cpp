@@ -34,8 +34,8 @@ bool WaitFor(const std::function<bool()>& condition) {
 // window manager may frame and place as it likes.
 class TTitledWindow {
  public:
-  // Shows a 120 x 80 window at (X, Y) titled `Title`; `Utf8` sets _NET_WM_NAME
-  // too, with WM_NAME left as `LegacyTitle`. `Pid` goes into _NET_WM_PID unless 0.
+  // Shows a 120 x 80 window at (`x`, `y`) titled `title`; `utf8` sets _NET_WM_NAME
+  // too, with WM_NAME left as `legacyTitle`. `pid` goes into _NET_WM_PID unless 0.
   TTitledWindow(const std::string& title, int x, int y, pid_t pid = getpid(), bool utf8 = false,
                 const std::string& legacyTitle = "")
       : FDisplay("") {
