@@ -1,5 +1,6 @@
 #include "kde_entry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "desktop_error.h"
+#include "quoted_name.h"
 
 namespace tileplayer {
 
@@ -136,17 +138,9 @@ std::string WriteKdeEntry() {
 std::string AuthorizeKdeCommand() {
   std::string program = RunningProgram();
   if (program.empty() || program.ends_with(" (deleted)")) program = "tileplayer";
-  std::string quoted;
-  bool plain = true;
-  for (const char c : program) plain = plain && PlainInShell(c);
-  if (plain) {
-    quoted = program;
-  } else {
-    quoted = "'";
-    for (const char c : program) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += '\'';
-  }
-  return quoted + " " + AuthorizeKdeOption;
+  // A plain path reads best as it is; any other is quoted for a shell.
+  const bool plain = std::all_of(program.begin(), program.end(), PlainInShell);
+  return (plain ? program : QuotedName(program)) + " " + AuthorizeKdeOption;
 }
 
 }  // namespace tileplayer

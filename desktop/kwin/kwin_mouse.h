@@ -18,7 +18,7 @@ class TKwinDesktop;
 // seen.
 class TKwinMouse final : public TMouse {
  public:
-  // Drives the pointer of `Desktop`. Throws TDesktopError as TKwinFakePointer
+  // Drives the pointer of `desktop`. Throws TDesktopError as TKwinFakePointer
   // and TKwinPointerWatch do.
   explicit TKwinMouse(std::shared_ptr<TKwinDesktop> desktop);
 

@@ -18,7 +18,7 @@ class TSessionBus;
 // is doing.
 class TKwinPointerWatch {
  public:
-  // Loads the script through KWin's /Scripting on `Bus`, which must outlive
+  // Loads the script through KWin's /Scripting on `bus`, which must outlive
   // this object, and waits at most 5 s for its first report, where the pointer
   // rests now. Throws TDesktopError naming what KWin refused.
   explicit TKwinPointerWatch(TSessionBus& bus);
@@ -29,11 +29,11 @@ class TKwinPointerWatch {
 
   // Takes the pointer's last reported place as where the user left it.
   void Mark();
-  // Announces that the program itself moves the pointer to `Target` now: the
-  // reports before KWin's report of `Target` belong to the move, and that place
+  // Announces that the program itself moves the pointer to `target` now: the
+  // reports before KWin's report of `target` belong to the move, and that place
   // is marked once it comes. Call before sending the move.
   void BeginOwnMove(TPoint target);
-  // Waits at most `Patience` for the report that ends the move announced last,
+  // Waits at most `patience` for the report that ends the move announced last,
   // and marks its target in any case.
   void EndOwnMove(std::chrono::milliseconds patience);
   // Returns whether KWin has reported the pointer anywhere but at the marked

@@ -30,7 +30,7 @@ struct TRawImage {
   bool ReadsDirectly() const {
     return Format == ImageFormatRgb32 || Format == ImageFormatArgb32Premultiplied;
   }
-  // Returns pixel (X, Y), which must lie on the image, as the screen shows it:
+  // Returns pixel (x, y), which must lie on the image, as the screen shows it:
   // 0xFFRRGGBB, over black where KWin left it translucent, so that what lies
   // off every output reads black.
   std::uint32_t Pixel(int x, int y) const {
@@ -45,16 +45,16 @@ struct TRawImage {
   }
 };
 
-// Returns whether `Format`, a code of Qt's image formats, can be read: any
+// Returns whether `format`, a code of Qt's image formats, can be read: any
 // format of Qt's but the invalid one.
 bool CanReadImageFormat(std::uint32_t format);
 
-// Returns the fewest bytes a row of `Width` pixels of readable `Format` takes.
+// Returns the fewest bytes a row of `width` pixels of readable `format` takes.
 std::int64_t RowBytes(std::uint32_t format, std::int64_t width);
 
-// Makes `Image`'s pixels readable by Pixel: nothing for the formats read as
+// Makes `image`'s pixels readable by Pixel: nothing for the formats read as
 // they come, a conversion of the whole through Qt for every other format.
-// `Image` must hold Height rows of Stride bytes, at least RowBytes each, in a
+// `image` must hold Height rows of Stride bytes, at least RowBytes each, in a
 // readable format. Throws TDesktopError when Qt cannot convert it.
 void PrepareRawImage(TRawImage& image);
 

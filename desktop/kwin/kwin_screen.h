@@ -23,7 +23,7 @@ class TKwinDesktop;
 // pixels are read as drawn, never blended.
 class TKwinScreen final : public TScreenSource {
  public:
-  // Reads the outputs of `Desktop`, and copies one pixel at once, so that a
+  // Reads the outputs of `desktop`, and copies one pixel at once, so that a
   // program KWin does not authorise hears so at start-up. Throws TDesktopError
   // as a capture does.
   explicit TKwinScreen(std::shared_ptr<TKwinDesktop> desktop);
@@ -31,7 +31,7 @@ class TKwinScreen final : public TScreenSource {
   int Width() const override;
   int Height() const override;
   TPoint Origin() const override;
-  // Copies `Source` through ScreenShot2: the whole extent with one
+  // Copies `source` through ScreenShot2: the whole extent with one
   // CaptureWorkspace, any other rectangle with one CaptureArea for each output
   // it touches, into pictures reused from capture to capture. Throws
   // TDesktopError naming what KWin refused.
@@ -56,7 +56,7 @@ class TKwinScreen final : public TScreenSource {
   };
 
   TRect Extent() const;
-  // Returns the layout pixel (X, Y) of `Piece` as the screen shows it.
+  // Returns the layout pixel (x, y) of `piece` as the screen shows it.
   static std::uint32_t PieceAt(const TPiece& piece, int x, int y);
 
   std::shared_ptr<TKwinDesktop> FDesktop;

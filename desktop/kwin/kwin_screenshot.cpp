@@ -47,7 +47,7 @@ class TDescriptor {
   int FFd;
 };
 
-// Reads exactly `Count` bytes of `Fd` into `Destination`, waiting at most
+// Reads exactly `count` bytes of `fd` into `destination`, waiting at most
 // AnswerTimeoutMs for each part.
 void ReadAll(int fd, std::uint8_t* destination, std::size_t count) {
   std::size_t done = 0;
@@ -100,8 +100,8 @@ std::int64_t Number(const QVariantMap& results, const char* key) {
   return value;
 }
 
-// Asks for `Method` with `Arguments`, then the pipe, and reads the picture into
-// `Image`.
+// Asks for `method` with `arguments`, then the pipe, and reads the picture into
+// `image`.
 void Capture(TSessionBus& bus, const QString& method, QList<QVariant> arguments, TRawImage& image) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0)

@@ -12,15 +12,15 @@ class TSessionBus;
 // The screenshots of one session bus connection.
 class TKwinScreenshot {
  public:
-  // Asks through `Bus`, which must outlive this object.
+  // Asks through `bus`, which must outlive this object.
   explicit TKwinScreenshot(TSessionBus& bus) : FBus(bus) {}
 
-  // Copies layout rectangle `Area` (right and bottom exclusive, logical
-  // pixels) into `Image`, at the native resolution of the outputs it shows,
+  // Copies layout rectangle `area` (right and bottom exclusive, logical
+  // pixels) into `image`, at the native resolution of the outputs it shows,
   // without the cursor. Throws TDesktopError naming what KWin refused,
   // NotAuthorizedText() where it does not authorise the program.
   void CaptureArea(const TRect& area, TRawImage& image);
-  // Copies every output, the layout's whole extent, into `Image` as
+  // Copies every output, the layout's whole extent, into `image` as
   // CaptureArea does.
   void CaptureWorkspace(TRawImage& image);
 

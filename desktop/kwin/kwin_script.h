@@ -13,7 +13,7 @@ class TSessionBus;
 class TKwinScript {
  public:
   // Writes `text` (KWin's JavaScript) to a file of the runtime folder, has KWin
-  // load it as `name` through `Bus`, which must outlive this object, and run
+  // load it as `name` through `bus`, which must outlive this object, and run
   // it. Throws TDesktopError naming `purpose` (e.g. "tileplayer's pointer
   // script") and what KWin refused.
   TKwinScript(TSessionBus& bus, const QString& name, const QString& text,

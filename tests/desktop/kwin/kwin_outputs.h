@@ -17,8 +17,8 @@ class TKwinOutputs {
   TKwinOutputs(const TKwinOutputs&) = delete;
   TKwinOutputs& operator=(const TKwinOutputs&) = delete;
 
-  // Puts output `Name` (e.g. "Virtual-1") with its top-left at layout point
-  // (X, Y), in layout pixels, at `Scale`, and returns once KWin has applied it
+  // Puts output `name` (e.g. "Virtual-1") with its top-left at layout point
+  // (x, y), in layout pixels, at `scale`, and returns once KWin has applied it
   // and every client has heard of it. Throws std::runtime_error when KWin
   // refuses.
   void Place(const std::string& name, int x, int y, double scale);

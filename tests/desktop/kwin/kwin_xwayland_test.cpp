@@ -55,8 +55,8 @@ class TKwinXwaylandTest : public TKwinTest {
     }
   }
 
-  // Expects exactly one press and one release of the left button at (X, Y), as
-  // `Window` receives them: waits for them, then a moment longer for any more.
+  // Expects exactly one press and one release of the left button at (x, y), as
+  // `window` receives them: waits for them, then a moment longer for any more.
   static void ExpectOneClick(TTestWindow& window, TPoint point) {
     std::vector<TButtonEvent> events;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

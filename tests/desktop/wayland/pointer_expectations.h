@@ -26,10 +26,10 @@ void ExpectOneClick(TPointerView& view, const std::vector<TPointerEvent>& events
 // Follows `events` in `view`, expecting no button among them.
 void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events);
 
-// Shows a surface of `Client` on each of two outputs, `LeftOutput` at (0, 0)
-// and `RightOutput` at (OutputWidth, 0), and clicks through `Click` at their
+// Shows a surface of `client` on each of two outputs, `leftOutput` at (0, 0)
+// and `rightOutput` at (OutputWidth, 0), and clicks through `click` at their
 // corners, at cells of a board and twice at one point, expecting each click to
-// land once, exactly where asked; `AfterClick` runs after each. `Click` must
+// land once, exactly where asked; `afterClick` runs after each. `click` must
 // have its pointer on the seat before the first click.
 void ExpectClicksLandWhereAsked(TTestClient& client, const std::string& leftOutput,
                                 const std::string& rightOutput, int outputWidth,
