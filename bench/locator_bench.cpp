@@ -1,6 +1,13 @@
 // Speed of finding the board on whole screens: a busy desktop, the worst case of
-// a screen of one colour, where every pixel is compared, and a screen of noise.
+// a screen of one colour, where every pixel is compared, a screen of noise, a
+// desktop with no board, which a lossy picture searches twice, and a JPEG of a
+// desktop, whose board only the second search finds.
 #include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 
 #include "board_geometry.h"
 #include "board_locator.h"
@@ -13,12 +20,9 @@ using namespace testing;
 
 enum class TWallpaper { Desktop, Flat, Noise };
 
-template <TWallpaper Wallpaper>
-void LocateOnScreen(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
+TScreen PaintScreen(int width, int height, TWallpaper wallpaper, bool withBoard) {
   TScreen screen(width, height);
-  switch (Wallpaper) {
+  switch (wallpaper) {
     case TWallpaper::Desktop:
       PaintDesktop(screen, 1);
       break;
@@ -29,13 +33,30 @@ void LocateOnScreen(benchmark::State& state) {
       PaintNoise(screen, 1);
       break;
   }
-  PaintBoard(screen, width / 2 - 123, height / 2 - 77,
-             {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
+  if (withBoard)
+    PaintBoard(screen, width / 2 - 123, height / 2 - 77,
+               {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
+  return screen;
+}
+
+// Locates the board on `pixels` as long as the benchmark asks; the board must be
+// found, or when `withBoard` is false, nothing may be.
+void Locate(benchmark::State& state, const TPixelView& pixels, TPictureFidelity fidelity,
+            bool withBoard) {
   for (auto _ : state) {
-    const TBoardLocation location = LocateBoard(screen.View());
-    if (location.Status != TLocateStatus::Found) state.SkipWithError("the board was not found");
+    const TBoardLocation location = LocateBoard(pixels, fidelity);
+    if ((location.Status == TLocateStatus::Found) != withBoard)
+      state.SkipWithError("the locator's answer is wrong");
     benchmark::DoNotOptimize(location);
   }
+}
+
+template <TWallpaper Wallpaper, TPictureFidelity Fidelity = TPictureFidelity::Exact,
+          bool WithBoard = true>
+void LocateOnScreen(benchmark::State& state) {
+  const TScreen screen = PaintScreen(static_cast<int>(state.range(0)),
+                                     static_cast<int>(state.range(1)), Wallpaper, WithBoard);
+  Locate(state, screen.View(), Fidelity, WithBoard);
 }
 
 void BM_LocateBoard(benchmark::State& state) { LocateOnScreen<TWallpaper::Desktop>(state); }
@@ -51,6 +72,42 @@ void BM_LocateBoardNoiseScreen(benchmark::State& state) {
   LocateOnScreen<TWallpaper::Noise>(state);
 }
 BENCHMARK(BM_LocateBoardNoiseScreen)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// A lossy picture with no board: both searches run to the end.
+void BM_LocateNoBoardInLossyPicture(benchmark::State& state) {
+  LocateOnScreen<TWallpaper::Desktop, TPictureFidelity::Lossy, false>(state);
+}
+BENCHMARK(BM_LocateNoBoardInLossyPicture)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// The busy desktop saved as a JPEG at quality 85 and read back.
+void BM_LocateBoardInJpeg(benchmark::State& state) {
+  const TScreen screen = PaintScreen(static_cast<int>(state.range(0)),
+                                     static_cast<int>(state.range(1)), TWallpaper::Desktop, true);
+  const TPixelView view = screen.View();
+  const QImage image(reinterpret_cast<const uchar*>(view.Pixels), view.Width, view.Height,
+                     static_cast<qsizetype>(view.Stride) * 4, QImage::Format_RGB32);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(85);
+  if (!writer.write(image)) {
+    state.SkipWithError("no JPEG writer");
+    return;
+  }
+  const QImage jpeg = QImage::fromData(bytes, "jpeg").convertToFormat(QImage::Format_RGB32);
+  Locate(state,
+         TPixelView{reinterpret_cast<const std::uint32_t*>(jpeg.constBits()), jpeg.width(),
+                    jpeg.height(), static_cast<int>(jpeg.bytesPerLine() / 4)},
+         TPictureFidelity::Lossy, true);
+}
+BENCHMARK(BM_LocateBoardInJpeg)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);

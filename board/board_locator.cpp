@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "board_types.h"
-#include "hue_value.h"
+#include "pixel_match.h"
 #include "pixel_picture.h"
+#include "tile_centers.h"
 
 namespace tileplayer {
 
@@ -17,14 +20,12 @@ namespace {
 static_assert(LargestTile == CellPitch, "only tiles of a full pitch touch their neighbours");
 static_assert(LargestTile / 2 <= SampleOffset, "every tile must lie inside its board's square");
 
-constexpr std::uint32_t ColorBits = 0x00FFFFFFu;
 constexpr int Cells = GridSize * GridSize;
-// A row of ten touching tiles of one colour is one run of this length.
-constexpr int WidestMerge = GridSize * CellPitch;
-// Every run of at least SmallestTile pixels holds two neighbouring multiples of
-// this, so comparing only those pixels passes over noise at a fraction of the cost.
-constexpr int Probe = SmallestTile / 2;
-static_assert(Probe > 0 && 2 * Probe <= SmallestTile);
+// How many pixels past the last one close to a tile's colour a lossy picture
+// may blur the tile's edge over; each is the tile's when it is nearer the tile's
+// colour than the colour beyond.
+constexpr int LossyTransition = 2;
+
 // The cells by 0-based column and row, the four corners first, as a wrong
 // candidate is most often given away there.
 constexpr std::array<std::pair<int, int>, Cells> CellOrder = [] {
@@ -43,171 +44,283 @@ constexpr std::array<std::pair<int, int>, Cells> CellOrder = [] {
   return order;
 }();
 
-bool Same(std::uint32_t a, std::uint32_t b) { return ((a ^ b) & ColorBits) == 0; }
-
-// Whether `length` equal pixels in a row or column can span one tile or several
-// touching ones.
-bool TileSpan(int length) {
-  return (length >= SmallestTile && length <= LargestTile) ||
-         (length % CellPitch == 0 && length <= WidestMerge);
-}
-
-// A maximal run of one colour on a row.
-struct TRun {
-  int Start = 0;
-  int Length = 0;
-  std::uint32_t Color = 0;
-};
-
-// Runs with the same start, length and colour on consecutive rows: a solid
-// rectangle whose rows are each set off left and right.
-struct TStack {
-  TRun Run;
-  int Top = 0;
-};
-
-// Appends the runs of `row` whose length can span tiles.
-void FindRuns(const std::uint32_t* row, int width, std::vector<TRun>& runs) {
-  for (int probe = 0; probe + Probe < width; probe += Probe) {
-    if (!Same(row[probe], row[probe + Probe])) continue;
-    const std::uint32_t color = row[probe];
-    int start = probe;
-    while (start > 0 && Same(row[start - 1], color)) --start;
-    int end = probe + 1;
-    while (end < width && Same(row[end], color)) ++end;
-    if (TileSpan(end - start)) runs.push_back({start, end - start, color & ColorBits});
-    // A later run that is long enough holds two probes at or after `end`.
-    probe = (end + Probe - 1) / Probe * Probe - Probe;
+// Whether `centers` holds one within `reach` pixels of (x, y) on each axis.
+bool HasCenterNear(const std::vector<std::uint64_t>& centers, int x, int y, int reach) {
+  if (reach == 0) return std::binary_search(centers.begin(), centers.end(), PointKey(x, y));
+  for (int row = std::max(y - reach, 0); row <= y + reach; ++row) {
+    const auto found =
+        std::lower_bound(centers.begin(), centers.end(), PointKey(std::max(x - reach, 0), row));
+    if (found != centers.end() && *found <= PointKey(x + reach, row)) return true;
   }
+  return false;
 }
 
-std::uint64_t PointKey(int x, int y) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32) |
-         static_cast<std::uint32_t>(x);
+// How many cells of a board in a lossy picture may lack a tile centre before
+// the board is looked at more closely: noise on a row may break a tile's stack.
+constexpr int LossyCellsWithoutCenter = GridSize;
+
+// Whether enough cells of the board with its corner at (x, y) have a tile
+// centre: every one, or in a lossy picture all but LossyCellsWithoutCenter.
+template <class TMatch>
+bool CellsHaveTiles(const std::vector<std::uint64_t>& centers, int x, int y) {
+  int missing = 0;
+  for (const auto& [column, row] : CellOrder)
+    if (!HasCenterNear(centers, x + CellCenter(column + 1), y + CellCenter(row + 1),
+                       2 * EdgeSlack<TMatch>) &&
+        ++missing > (TMatch::Lossy ? LossyCellsWithoutCenter : 0))
+      return false;
+  return true;
 }
 
-// Adds the centres of the tiles with a hue that `stack`, ending above row
-// `bottom`, is made of.
-void AddTileCenters(const TStack& stack, int bottom, std::vector<std::uint64_t>& centers) {
-  const int width = stack.Run.Length;
-  const int height = bottom - stack.Top;
-  if (height < SmallestTile || height > WidestMerge) return;
-  // Grey squares can be no board's tiles; a screen full of them would otherwise
-  // make a crowd of candidates that fail only on their pixels.
-  if (HueValue(ColorFromArgb(stack.Run.Color)) == 0) return;
-  if (width <= LargestTile && height == width) {
-    centers.push_back(
-        PointKey(TileCenterOf(stack.Run.Start, width), TileCenterOf(stack.Top, height)));
-  } else if (width % CellPitch == 0 && height % CellPitch == 0 && height <= WidestMerge) {
-    for (int y = stack.Top + CellPitch / 2; y < bottom; y += CellPitch)
-      for (int x = stack.Run.Start + CellPitch / 2; x < stack.Run.Start + width; x += CellPitch)
-        centers.push_back(PointKey(x, y));
-  }
+const std::uint32_t* PixelAt(const TPixelView& picture, int x, int y) {
+  return picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride + x;
 }
 
-// Returns the centres of every solid square of tile size in `picture`, sorted.
-std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture) {
-  std::vector<std::uint64_t> centers;
-  std::vector<TRun> runs;
-  std::vector<TStack> open;
-  std::vector<TStack> continued;
-  // Stacks still open at the bottom are left out: they touch the picture's edge,
-  // and the tiles of a board wholly inside it stop short of that.
-  for (int y = 0; y < picture.Height; ++y) {
-    runs.clear();
-    FindRuns(picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride, picture.Width, runs);
-    // Both lists are in order of their starts, and no two runs of a row share one.
-    std::size_t next = 0;
-    for (const TRun& run : runs) {
-      while (next < open.size() && open[next].Run.Start < run.Start)
-        AddTileCenters(open[next++], y, centers);
-      if (next < open.size() && open[next].Run.Start == run.Start) {
-        const TStack& stack = open[next++];
-        if (stack.Run.Length == run.Length && stack.Run.Color == run.Color) {
-          continued.push_back(stack);
-          continue;
+// The colour of the tile around (x, y): that pixel's, or in a lossy picture the
+// median of each channel over the 3 x 3 square around it, within the picture.
+template <class TMatch>
+std::uint32_t TileColorAt(const TPixelView& picture, int x, int y) {
+  if constexpr (!TMatch::Lossy) {
+    return *PixelAt(picture, x, y);
+  } else {
+    std::array<int, 9> channel{};
+    std::uint32_t color = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      std::size_t next = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int px = std::clamp(x + dx, 0, picture.Width - 1);
+          const int py = std::clamp(y + dy, 0, picture.Height - 1);
+          channel[next++] = static_cast<int>((*PixelAt(picture, px, py) >> shift) & 0xFFu);
         }
-        AddTileCenters(stack, y, centers);
-      }
-      continued.push_back({run, y});
+      std::nth_element(channel.begin(), channel.begin() + 4, channel.end());
+      color |= static_cast<std::uint32_t>(channel[4]) << shift;
     }
-    while (next < open.size()) AddTileCenters(open[next++], y, centers);
-    std::swap(open, continued);
-    continued.clear();
+    return color;
   }
-  std::sort(centers.begin(), centers.end());
-  return centers;
 }
 
-// Whether every cell of the board with its corner at (x, y) has a tile centre.
-bool AllCellsHaveTiles(const std::vector<std::uint64_t>& centers, int x, int y) {
-  return std::all_of(CellOrder.begin(), CellOrder.end(), [&](const std::pair<int, int>& cell) {
-    return std::binary_search(
-        centers.begin(), centers.end(),
-        PointKey(x + CellCenter(cell.first + 1), y + CellCenter(cell.second + 1)));
-  });
-}
+// The pixels of one row or column through a sample point, as far as a count
+// from that point may go.
+struct TLine {
+  const std::uint32_t* Pixel = nullptr;  // the point
+  std::ptrdiff_t Step = 1;               // from one pixel to the next ahead
+  // How far back and ahead one pixel past the board's tiles lies: a count that
+  // gets there belongs to something else.
+  int PastTilesBack = 0;
+  int PastTilesAhead = 0;
+  int InPictureBack = 0;  // pixels of the picture back and ahead of the point
+  int InPictureAhead = 0;
+};
 
-// The number of pixels after `pixel`, `step` apart and at most `most`, that share its colour.
-int SameColorAfter(const std::uint32_t* pixel, std::ptrdiff_t step, int most) {
+// The number of pixels after `pixel`, `step` apart and at most `most`, that
+// belong to a tile of the colour `color`; `inPicture` pixels there are readable.
+// In a lossy picture a blurred edge gives the tile the pixels nearer its colour
+// than the colour past the blur.
+template <class TMatch>
+int TileColorAfter(const std::uint32_t* pixel, std::ptrdiff_t step, int most, int inPicture,
+                   std::uint32_t color, TMatch match) {
   int count = 0;
-  while (count < most && Same(pixel[(count + 1) * step], *pixel)) ++count;
+  while (count < most && match(pixel[(count + 1) * step], color)) ++count;
+  if constexpr (TMatch::Lossy) {
+    const int beyond = count + 1 + LossyTransition;
+    if (beyond <= inPicture && !match(pixel[beyond * step], color)) {
+      const std::uint32_t past = pixel[beyond * step];
+      int edge = std::max(count - LossyTransition, 0);
+      const int last = std::min(count + LossyTransition, most);
+      while (edge < last) {
+        const std::uint32_t next = pixel[(edge + 1) * step];
+        if (EdgeDistance(next, color) >= EdgeDistance(next, past)) break;
+        ++edge;
+      }
+      count = edge;
+    }
+  }
   return count;
 }
 
-// The side of the tile centred on `pixel` along one axis, or 0, from the pixels of
-// its colour at most `mostBack` before and `mostAhead` after it.
-int TileSideThrough(const std::uint32_t* pixel, std::ptrdiff_t step, int mostBack, int mostAhead) {
-  const int back = SameColorAfter(pixel, -step, mostBack);
-  const int ahead = SameColorAfter(pixel, step, mostAhead);
+// How the pixels of one colour through a sample point fit a tile centred there.
+struct TTileFit {
+  int Side = 0;  // 0 when no tile fits
+  // False for a tile of a lossy picture one pixel off: one pixel of its edge,
+  // blurred with its neighbour's colour, went to the wrong side.
+  bool Exact = true;
+};
+
+// How a tile of the colour `color` fits the point of `line`.
+template <class TMatch>
+TTileFit TileThrough(const TLine& line, std::uint32_t color, TMatch match) {
+  const int back =
+      TileColorAfter(line.Pixel, -line.Step, std::min(line.PastTilesBack, line.InPictureBack),
+                     line.InPictureBack, color, match);
+  if (back == line.PastTilesBack) return {};
+  const int ahead =
+      TileColorAfter(line.Pixel, line.Step, std::min(line.PastTilesAhead, line.InPictureAhead),
+                     line.InPictureAhead, color, match);
+  if (ahead == line.PastTilesAhead) return {};
   const int side = back + ahead + 1;
-  if (side >= SmallestTile && side <= LargestTile && back - ahead >= 0 && back - ahead <= 1)
-    return side;
+  const int lean = back - ahead;
+  if (side >= SmallestTile && side <= LargestTile && lean >= 0 && lean <= 1) return {side};
   // Touching tiles of one colour: whole tiles on both sides.
   const int half = CellPitch / 2;
-  if (back % CellPitch == half && ahead % CellPitch == half) return CellPitch;
-  return 0;
+  if (back % CellPitch == half && ahead % CellPitch == half) return {CellPitch};
+  if constexpr (TMatch::Lossy) {
+    if (side >= SmallestTile - 1 && side <= LargestTile + 1 && lean >= -1 && lean <= 2)
+      return {side, false};
+    if (std::abs(back % CellPitch - half) <= 1 && std::abs(ahead % CellPitch - half) <= 1)
+      return {CellPitch, false};
+  }
+  return {};
 }
 
-// Whether the sample points of the board at (x, y), all on centres of squares of
-// tile size with a hue, are each the centre of a tile set off from what is around it.
-bool IsBoardAt(const TPixelView& picture, int x, int y) {
+// How many cells of a board in a lossy picture may have a tile one pixel off.
+constexpr int LossyCellsOffByOne = GridSize;
+
+// Whether the sample points of the board at (x, y) are each the centre of a tile
+// of a colour with a hue, set off from what is around it. Returns the number of
+// cells whose tiles are one pixel off in a lossy picture, at most
+// LossyCellsOffByOne; nothing when there is no board.
+template <class TMatch>
+std::optional<int> BoardAt(const TPixelView& picture, int x, int y, TMatch match) {
   // Counting stops one pixel past the board's tiles (or at the picture's edge):
-  // a run that gets there belongs to something else, and the count it stops at,
-  // 20 + 39k, fits no tile.
+  // a run that gets there belongs to something else.
   const int tilesEnd = GridSize * CellPitch;
+  int offByOne = 0;
   for (const auto& [column, row] : CellOrder) {
     const int cx = x + CellCenter(column + 1);
     const int cy = y + CellCenter(row + 1);
-    const std::uint32_t* pixel =
-        picture.Pixels + static_cast<std::ptrdiff_t>(cy) * picture.Stride + cx;
-    const int across = TileSideThrough(pixel, 1, std::min(cx - x + 1, cx), x + tilesEnd - cx);
-    if (across == 0) return false;
-    const int down =
-        TileSideThrough(pixel, picture.Stride, std::min(cy - y + 1, cy), y + tilesEnd - cy);
-    if (down != across) return false;
+    const std::uint32_t color = TileColorAt<TMatch>(picture, cx, cy);
+    if (TMatch::Lossy && MayBeColorless(ColorFromArgb(color))) return std::nullopt;
+    const std::uint32_t* pixel = PixelAt(picture, cx, cy);
+    const TTileFit across = TileThrough(
+        TLine{pixel, 1, cx - x + 1, x + tilesEnd - cx, cx, picture.Width - 1 - cx}, color, match);
+    if (across.Side == 0) return std::nullopt;
+    const TTileFit down = TileThrough(
+        TLine{pixel, picture.Stride, cy - y + 1, y + tilesEnd - cy, cy, picture.Height - 1 - cy},
+        color, match);
+    if (down.Side == 0 || std::abs(down.Side - across.Side) > (TMatch::Lossy ? 1 : 0))
+      return std::nullopt;
+    if ((!across.Exact || !down.Exact || down.Side != across.Side) &&
+        ++offByOne > LossyCellsOffByOne)
+      return std::nullopt;
   }
-  return true;
+  return offByOne;
+}
+
+// Whether every sample point of the board with its corner at (x, y) lies within
+// `reach` pixels of `picture`: the rest of its square may reach past the
+// picture's edges, as a board at the screen's edge does.
+bool SamplesIn(const TPixelView& picture, int x, int y, int reach = 0) {
+  return x + CellCenter(1) >= -reach && y + CellCenter(1) >= -reach &&
+         x + CellCenter(GridSize) < picture.Width + reach &&
+         y + CellCenter(GridSize) < picture.Height + reach;
+}
+
+// A board's top-left corner in a picture.
+struct TCorner {
+  int X = 0;
+  int Y = 0;
+};
+
+// On one axis of a lossy picture: the centre of the tile that holds the point
+// `at`, whose colour reaches `back` pixels before it and `ahead` after it: one
+// tile, or a row of touching tiles of one colour.
+int TileCenterThrough(int at, int back, int ahead) {
+  const int start = at - back;
+  const int length = back + ahead + 1;
+  if (length <= LargestTile + 2 * LossyEdgeSlack) return TileCenterOf(start, length);
+  return start + CellPitch / 2 + (at - start) / CellPitch * CellPitch;
+}
+
+// The board corners worth checking for a board whose tile in 0-based `column`
+// and `row` lies about at (x, y): exactly there in a picture read exactly; in a
+// lossy one, measured from the tile, and then its neighbours.
+template <class TMatch>
+std::vector<TCorner> CornersToCheck(const TPixelView& picture, int x, int y, int column, int row,
+                                    TMatch match) {
+  if constexpr (!TMatch::Lossy) {
+    return {TCorner{x - CellCenter(column + 1), y - CellCenter(row + 1)}};
+  } else {
+    const std::uint32_t color = TileColorAt<TMatch>(picture, x, y);
+    const std::uint32_t* pixel = PixelAt(picture, x, y);
+    const std::ptrdiff_t stride = picture.Stride;
+    const int right = picture.Width - 1 - x;
+    const int below = picture.Height - 1 - y;
+    const int back = TileColorAfter(pixel, -1, std::min(WidestMerge, x), x, color, match);
+    const int ahead = TileColorAfter(pixel, 1, std::min(WidestMerge, right), right, color, match);
+    const int up = TileColorAfter(pixel, -stride, std::min(WidestMerge, y), y, color, match);
+    const int down =
+        TileColorAfter(pixel, stride, std::min(WidestMerge, below), below, color, match);
+    const TCorner measured{TileCenterThrough(x, back, ahead) - CellCenter(column + 1),
+                           TileCenterThrough(y, up, down) - CellCenter(row + 1)};
+    std::vector<TCorner> corners{measured};
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) corners.push_back({measured.X + dx, measured.Y + dy});
+    return corners;
+  }
+}
+
+// The cells a found tile centre is taken for, by 0-based column and row: the
+// top-left one; in a lossy picture, where that tile may have been missed, any
+// corner.
+template <class TMatch>
+constexpr auto AnchorCells = [] {
+  if constexpr (TMatch::Lossy)
+    return std::array<std::pair<int, int>, 4>{CellOrder[0], CellOrder[1], CellOrder[2],
+                                              CellOrder[3]};
+  else
+    return std::array<std::pair<int, int>, 1>{CellOrder[0]};
+}();
+
+// Looks for boards as `match` tells colours apart.
+template <class TMatch>
+TBoardLocation Locate(const TPixelView& picture, TMatch match) {
+  const std::vector<std::uint64_t> centers = FindTileCenters(picture, match);
+  const int reach = 2 * EdgeSlack<TMatch>;
+  TBoardLocation location;
+  for (const std::uint64_t center : centers) {
+    const int cx = PointKeyX(center);
+    const int cy = PointKeyY(center);
+    for (const auto& [column, row] : AnchorCells<TMatch>) {
+      const int x = cx - CellCenter(column + 1);
+      const int y = cy - CellCenter(row + 1);
+      if (!SamplesIn(picture, x, y, reach)) continue;
+      if (!CellsHaveTiles<TMatch>(centers, x, y)) continue;
+      // Of the corners checked, the one whose tiles fit best: one pixel
+      // further, most of them would be a pixel off.
+      std::optional<TCorner> best;
+      int bestOffByOne = 0;
+      for (const TCorner corner : CornersToCheck(picture, cx, cy, column, row, match)) {
+        if (!SamplesIn(picture, corner.X, corner.Y)) continue;
+        const std::optional<int> offByOne = BoardAt(picture, corner.X, corner.Y, match);
+        if (offByOne && (!best || *offByOne < bestOffByOne)) {
+          best = corner;
+          bestOffByOne = *offByOne;
+        }
+      }
+      if (!best) continue;
+      // A lossy picture's board may be reached from more than one centre.
+      if (location.Status == TLocateStatus::Found && location.X == best->X && location.Y == best->Y)
+        continue;
+      if (location.Status == TLocateStatus::Found) return {TLocateStatus::Ambiguous, 0, 0};
+      location = {TLocateStatus::Found, best->X, best->Y};
+    }
+  }
+  return location;
 }
 
 }  // namespace
 
-TBoardLocation LocateBoard(const TPixelView& picture) {
+TBoardLocation LocateBoard(const TPixelView& picture, TPictureFidelity fidelity) {
   if (picture.Pixels == nullptr || picture.Width < CaptureSize || picture.Height < CaptureSize ||
       picture.Stride < picture.Width)
     return {};
-  const std::vector<std::uint64_t> centers = FindTileCenters(picture);
-  TBoardLocation location;
-  for (const std::uint64_t center : centers) {
-    const int x = static_cast<int>(center & 0xFFFFFFFFu) - SampleOffset;
-    const int y = static_cast<int>(center >> 32) - SampleOffset;
-    if (x < 0 || y < 0 || x + CaptureSize > picture.Width || y + CaptureSize > picture.Height)
-      continue;
-    if (!AllCellsHaveTiles(centers, x, y) || !IsBoardAt(picture, x, y)) continue;
-    if (location.Status == TLocateStatus::Found) return {TLocateStatus::Ambiguous, 0, 0};
-    location = {TLocateStatus::Found, x, y};
-  }
-  return location;
+  // Even a lossy picture may show a board exactly, and that reading is the
+  // more certain one.
+  const TBoardLocation exact = Locate(picture, TExactMatch{});
+  if (exact.Status != TLocateStatus::None || fidelity == TPictureFidelity::Exact) return exact;
+  return Locate(picture, TLossyMatch{});
 }
 
 }  // namespace tileplayer

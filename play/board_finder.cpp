@@ -37,11 +37,30 @@ std::string NotPlacedLine(std::optional<TPoint> placed) {
   if (!placed)
     return "The window did not come back to be laid on the board; lay it over the game by hand.";
   return "The window manager kept the picture area at " + std::to_string(placed->X) + ' ' +
-         std::to_string(placed->Y) + "; lay it over the game by hand.";
+         std::to_string(placed->Y) + "; Go plays the board where it was found.";
+}
+
+TPixelPicture TScreenCopy::Square(TPoint corner, int side) const {
+  TPixelPicture square(side, side);
+  for (int y = 0; y < side; ++y) {
+    const std::int64_t row = std::int64_t{corner.Y} - Origin.Y + y;
+    if (row < 0 || row >= Height) continue;
+    for (int x = 0; x < side; ++x) {
+      const std::int64_t column = std::int64_t{corner.X} - Origin.X + x;
+      if (column >= 0 && column < Width)
+        square.Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                      static_cast<std::size_t>(x)] =
+            Pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(Width) +
+                   static_cast<std::size_t>(column)];
+    }
+  }
+  return square;
 }
 
 TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock& clock) {
   TBoardLocation location;
+  TPoint target;
+  bool layOver = false;
   {
     TComeBackScope scope(host);
     // The same waits as a run's: the window must be gone from the screen, and
@@ -55,39 +74,49 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
     }
     // Kept from one find to the next: a screen's worth of pixels is too much
     // to ask for anew each time.
-    location = LocateBoardOnScreen(screen, FPixels);
+    location = LocateBoardOnScreen(screen, FScreen);
     // Reading and searching the screen takes a while: a window closed
     // meanwhile is neither moved nor shown again.
     if (ClosedByNow(host, clock)) return location;
+    target = TPoint{location.X, location.Y};
     // Asked while the window is still away, so that it comes back where it
     // belongs: a window manager that animates its return would otherwise
-    // take a move asked meanwhile for a step of its own.
-    if (location.Status == TLocateStatus::Found)
-      host.RequestPictureAreaAt(TPoint{location.X, location.Y});
+    // take a move asked meanwhile for a step of its own. A window that would
+    // leave Go off the screen comes back where it was instead.
+    layOver = location.Status == TLocateStatus::Found && host.CanLayPictureAreaAt(target);
+    if (layOver) host.RequestPictureAreaAt(target);
   }
   if (location.Status != TLocateStatus::Found) {
     host.Log().AppendLine(NoBoardFoundText);
     if (location.Status == TLocateStatus::Ambiguous) host.Log().AppendLine(SeveralBoardsText);
     return location;
   }
-  const TPoint target{location.X, location.Y};
-  const std::optional<TPoint> placed = PlacePictureArea(host, clock, target);
+  const std::optional<TPoint> placed =
+      layOver ? PlacePictureArea(host, clock, target) : SettledPictureArea(host, clock);
   if (!placed && host.CloseRequested()) return location;
-  // Logged only now, so that whoever waits for the line may press Go at once.
+  // Whatever the window's place, the board is set for Go before its line is
+  // logged, so that whoever waits for the line may press Go at once.
+  const bool onBoard = layOver && placed == target;
+  if (!onBoard && placed)
+    host.PlayBoardWhereFound(TBoardPlace{target}, *placed, FScreen.Square(target, CaptureSize));
   host.Log().AppendLine(BoardAtLine(location.X, location.Y));
-  if (placed != target) host.Log().AppendLine(NotPlacedLine(placed));
+  if (onBoard) return location;
+  host.Log().AppendLine(layOver || !placed ? NotPlacedLine(placed) : PlayWhereFoundText);
   return location;
 }
 
-TBoardLocation LocateBoardOnScreen(TScreenSource& screen, std::vector<std::uint32_t>& pixels) {
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy) {
   const TPoint origin = screen.Origin();
   const int width = screen.Width() - origin.X;
   const int height = screen.Height() - origin.Y;
   if (width < CaptureSize || height < CaptureSize) return {};
-  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  screen.CopyRect(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height}, pixels.data(),
-                  width);
-  TBoardLocation location = LocateBoard(TPixelView{pixels.data(), width, height, width});
+  copy.Origin = origin;
+  copy.Width = width;
+  copy.Height = height;
+  copy.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  screen.CopyRect(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height},
+                  copy.Pixels.data(), width);
+  TBoardLocation location = LocateBoard(TPixelView{copy.Pixels.data(), width, height, width});
   if (location.Status == TLocateStatus::Found) {
     location.X += origin.X;
     location.Y += origin.Y;
@@ -118,6 +147,24 @@ std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& host, TClock& cl
       }
     }
     last = placed;
+    clock.Sleep(PlacePollMs);
+    if (host.CloseRequested()) return std::nullopt;
+  }
+  return last;
+}
+
+std::optional<TPoint> TBoardFinder::SettledPictureArea(TFindHost& host, TClock& clock) {
+  std::optional<TPoint> last;
+  int restedMs = 0;
+  for (int waitedMs = 0; waitedMs <= PlaceTimeoutMs; waitedMs += PlacePollMs) {
+    const std::optional<TPoint> now = host.PictureAreaOrigin();
+    if (now && now == last) {
+      restedMs += PlacePollMs;
+      if (restedMs >= PlaceRestMs) return now;
+    } else {
+      restedMs = 0;
+    }
+    last = now;
     clock.Sleep(PlacePollMs);
     if (host.CloseRequested()) return std::nullopt;
   }

@@ -11,7 +11,9 @@
 #include "clock.h"
 #include "log.h"
 #include "mouse.h"
+#include "pixel_picture.h"
 #include "run_constants.h"
+#include "run_host.h"
 #include "screen_source.h"
 
 namespace tileplayer {
@@ -35,13 +37,32 @@ inline constexpr int PlaceRestMs = 200;
 // Returns the line a find logs for a board whose top-left is at (X, Y): "board at X Y" for a corner
 // at (x, y).
 std::string BoardAtLine(int x, int y);
+// The line after "board at X Y" when the window would leave Go off the screen
+// over the board: it stays where it was instead.
+inline constexpr const char* PlayWhereFoundText =
+    "The window stays here, and Go plays the board there.";
 // Returns the line logged when the window manager kept the picture area at
-// `placed` instead of on the board, or never showed the window again (nothing).
+// `placed` instead of on the board, so that Go plays the board where it was
+// found, or never showed the window again (nothing).
 std::string NotPlacedLine(std::optional<TPoint> placed);
 
-// Captures the whole of `screen` into `pixels` (resized to fit) and locates
-// the board on it. Errors of the screen propagate.
-TBoardLocation LocateBoardOnScreen(TScreenSource& screen, std::vector<std::uint32_t>& pixels);
+// The whole screen, as one search for the board copied it.
+struct TScreenCopy {
+  // Rows of Width pixels, 0xFFRRGGBB, the screen's top-left pixel first.
+  std::vector<std::uint32_t> Pixels;
+  // The screen point of the first pixel.
+  TPoint Origin;
+  int Width = 0;
+  int Height = 0;
+
+  // Returns the `side` x `side` square with its top-left at screen point
+  // `corner`, black where it reaches past the copy.
+  TPixelPicture Square(TPoint corner, int side) const;
+};
+
+// Captures the whole of `screen` into `copy` (resized to fit) and locates the
+// board on it. Errors of the screen propagate.
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy);
 
 // What finding the board needs of the window.
 class TFindHost {
@@ -59,10 +80,18 @@ class TFindHost {
   // pixels, as the window system has it now; nothing while the window is not
   // shown.
   virtual std::optional<TPoint> PictureAreaOrigin() = 0;
+  // Returns whether the window, moved so that the picture area's top-left lies
+  // at `origin`, in device pixels, would still have Go on the screen.
+  virtual bool CanLayPictureAreaAt(TPoint origin) = 0;
   // Asks the window system to move the window so that the picture area's
   // top-left lies at `origin`, in device pixels; a window manager may place it
   // elsewhere.
   virtual void RequestPictureAreaAt(TPoint origin) = 0;
+  // From now on, as long as the picture area's top-left stays at
+  // `pictureArea`, Go plays `board`, which the window does not cover; `square`
+  // is the board's square as the find saw it, for the picture area to show.
+  virtual void PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
+                                   TPixelPicture square) = 0;
   // Returns whether the user has closed the window.
   virtual bool CloseRequested() const = 0;
   virtual TLog& Log() = 0;
@@ -75,22 +104,28 @@ class TBoardFinder {
   // Takes the window away as a run does, captures the whole of `screen`, and
   // locates the board on it; then brings the window back and, for a board
   // found, moves it until its picture area lies exactly on the board, or until
-  // PlaceTimeoutMs has passed. Logs "board at X Y" once the window is placed,
-  // followed by NotPlacedLine when it could not be; else NoBoardFoundText,
-  // followed by SeveralBoardsText when more than one board was seen. Returns
-  // what was found. A close seen in any wait ends the find with nothing
-  // logged; besides its waits, the find looks for one after reading the
-  // screen, before the window is moved or shown again, and once the window
-  // lies on the board, before it logs. Errors of the screen propagate, the
-  // window shown again first.
+  // PlaceTimeoutMs has passed. Logs "board at X Y" once the window is placed.
+  // Where the window would leave Go off the screen there, it comes back where
+  // it was instead, and where the window manager keeps it elsewhere it stays
+  // there: Go then plays the board where it was found (see PlayBoardWhereFound),
+  // and a second line says so, PlayWhereFoundText or NotPlacedLine. With no
+  // board, logs NoBoardFoundText, followed by SeveralBoardsText when more than
+  // one board was seen. Returns what was found. A close seen in any wait ends
+  // the find with nothing logged; besides its waits, the find looks for one
+  // after reading the screen, before the window is moved or shown again, and
+  // once the window lies on the board, before it logs. Errors of the screen
+  // propagate, the window shown again first.
   TBoardLocation Find(TFindHost& host, TScreenSource& screen, TClock& clock);
 
  private:
   // Moves the window until its picture area lies at `target`; returns where
   // it lies in the end, or nothing when the user closed the window.
   static std::optional<TPoint> PlacePictureArea(TFindHost& host, TClock& clock, TPoint target);
+  // Waits until the window is shown and rests in one place; returns where its
+  // picture area lies then, or nothing when the user closed the window.
+  static std::optional<TPoint> SettledPictureArea(TFindHost& host, TClock& clock);
 
-  std::vector<std::uint32_t> FPixels;
+  TScreenCopy FScreen;
 };
 
 }  // namespace tileplayer

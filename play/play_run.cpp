@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <vector>
-
 #include "board_finder.h"
 #include "board_grid.h"
 #include "rectangle_finder.h"
@@ -44,9 +42,9 @@ TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
 void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,
              TRunShared& shared) {
   TRunScope scope(host, shared);
-  // Where the picture area lies is read before the window goes away, and holds
-  // for the whole run.
-  const std::optional<TPoint> origin = host.ImageScreenOrigin();
+  // Where the board lies is read before the window goes away, and holds for
+  // the whole run.
+  const std::optional<TBoardPlace> place = host.BoardPlace();
   host.Minimize();
   clock.Sleep(MinimizeWaitMs);
   if (host.CloseRequested()) return;
@@ -57,15 +55,15 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     if (host.CloseRequested()) return;
   }
   TRect CaptureRect;
-  if (origin) {
-    CaptureRect = CaptureRectAt(*origin);
+  if (place) {
+    CaptureRect = CaptureRectAt(place->Corner);
   } else {
     // The window system keeps the window's place to itself; the board is
     // wherever the screen shows one. The pointer still rests where Go was
     // pressed, over the game where the window lay over it.
     mouse.MoveOutOfSight();
-    std::vector<std::uint32_t> pixels;
-    const TBoardLocation location = LocateBoardOnScreen(screen, pixels);
+    TScreenCopy copy;
+    const TBoardLocation location = LocateBoardOnScreen(screen, copy);
     if (location.Status != TLocateStatus::Found) {
       host.Log().AppendLine(NoBoardFoundText);
       // Nothing can lay the window on the one to play: the user must choose.

@@ -10,14 +10,22 @@
 
 namespace tileplayer {
 
+// Where a run reads its board on the screen.
+struct TBoardPlace {
+  // The board's top-left, in device pixels.
+  TPoint Corner;
+  bool operator==(const TBoardPlace&) const = default;
+};
+
 // What a run needs of the window it belongs to.
 class TRunHost {
  public:
   virtual ~TRunHost() = default;
-  // Returns where the picture area's top-left is on the screen, in device
-  // pixels; nothing where the window system tells no window its place, and the
-  // run must find the board on the screen instead.
-  virtual std::optional<TPoint> ImageScreenOrigin() = 0;
+  // Returns where the board the run plays lies: under the picture area, or
+  // where the last find left a board that the window could not cover, as long
+  // as the window has not moved since; nothing where the window system tells
+  // no window its place, and the run must find the board on the screen instead.
+  virtual std::optional<TBoardPlace> BoardPlace() = 0;
   // Asks for the window to be minimised and returns once the request is sent.
   virtual void Minimize() = 0;
   // Makes sure the window no longer covers the screen, hiding it if minimising

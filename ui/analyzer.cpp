@@ -48,10 +48,14 @@ std::optional<int> ParseCoordinate(std::string_view text) {
 // The board's corner in `image`, a picture in Format_RGB32 at least of the
 // captured size, or why there is none; `problem` names the file.
 std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<TBoardCorner>& at,
-                                       const std::string& file, std::string& problem) {
+                                       TPictureFidelity fidelity, const std::string& file,
+                                       std::string& problem) {
   if (at) {
-    // Compared this way round, no corner however large can overflow.
-    if (at->X <= image.width() - CaptureSize && at->Y <= image.height() - CaptureSize) return at;
+    // Every tile centre must lie in the picture; the rest of the square may
+    // reach past its edges, and reads black there, as a board at the edge of
+    // the screen does. Compared this way round, no corner can overflow.
+    const int lastCenter = CellCenter(GridSize);
+    if (at->X < image.width() - lastCenter && at->Y < image.height() - lastCenter) return at;
     problem = QuotedName(file) + " is " + std::to_string(image.width()) + " x " +
               std::to_string(image.height()) + " pixels; no board fits with its corner at " +
               std::to_string(at->X) + "," + std::to_string(at->Y);
@@ -60,7 +64,7 @@ std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<
   if (image.width() == CaptureSize && image.height() == CaptureSize) return TBoardCorner{};
   const TPixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                         image.height(), static_cast<int>(image.bytesPerLine() / 4)};
-  const TBoardLocation location = LocateBoard(view);
+  const TBoardLocation location = LocateBoard(view, fidelity);
   switch (location.Status) {
     case TLocateStatus::Found:
       return TBoardCorner{location.X, location.Y};
@@ -97,7 +101,8 @@ bool AnalyzeOne(const std::string& file, const std::optional<TBoardCorner>& at, 
     return false;
   }
   std::string problem;
-  const std::optional<TBoardCorner> corner = PlaceBoard(image, at, file, problem);
+  const std::optional<TBoardCorner> corner = PlaceBoard(
+      image, at, read.Lossy ? TPictureFidelity::Lossy : TPictureFidelity::Exact, file, problem);
   if (!corner) {
     // Still one line for the file: a damaged picture may be why.
     err << "tileplayer: " << problem;

@@ -23,9 +23,12 @@ std::optional<TBoardCorner> ParseBoardCorner(std::string_view text);
 // Reads each file, named by its bytes exactly as given on the command line, as a
 // picture holding the board. A picture of exactly the captured size is the
 // board's square itself, as the player captures it; in a larger one the board
-// is searched for, or taken with its corner at `at` when that is given, and
-// that corner comes first as a line "board at X Y". `at` applies to every file,
-// and with it a picture of the captured size must be given the corner 0,0.
+// is searched for (in a lossy format such as JPEG, with room for its errors),
+// or taken with its corner at `at` when that is given, and
+// that corner comes first as a line "board at X Y". `at` applies to every file.
+// A board must have every tile centre in its picture; the rest of its square
+// may reach past the picture's edges, as near the edge of a screen, and reads
+// black there.
 // For each board read, writes the ten board lines and one verdict line to `out`
 // ("stop", the rectangle's four numbers, or the not-found text). Writes one line
 // on `err` for each file that cannot be read, is smaller than the captured

@@ -30,6 +30,13 @@ void TImage::FillLater(TPictureFill fill) {
   update();
 }
 
+void TImage::Clear() {
+  FPicture.reset();
+  FPendingFill = nullptr;
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   if (!FPicture && !FPendingFill) return;
   QImage& picture = Picture();

@@ -27,6 +27,9 @@ class TImage final : public QWidget {
   // picture is next painted or asked for; a later fill replaces this one, and
   // an empty one leaves the picture as it is.
   void FillLater(TPictureFill fill);
+  // Forgets the picture and any fill still waiting: the area draws nothing
+  // again, and what lies below shows through.
+  void Clear();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -155,6 +156,15 @@ void TForm1::FormPaint(QPainter& painter) {
   }
 }
 
+void TForm1::moveEvent(QMoveEvent*) {
+  // Moved off the place it kept while a find's board is played elsewhere: the
+  // user lays it over a board by hand, and must see through the picture area.
+  if (FBoardWhereFound && PictureAreaOnScreen() != FBoardWhereFound->PictureArea) {
+    FBoardWhereFound.reset();
+    Image1->Clear();
+  }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // A run under way sees this in its next wait and clicks no more; the
   // program ends once the run has.
@@ -218,6 +228,7 @@ void TForm1::FindBoard1Click() {
     return;
   }
   FFinding = true;
+  FBoardWhereFound.reset();
   {
     TQuitHold hold;
     TAttentiveClock clock(*FServices.Clock, [this] { return AttendDuringWait(); });
@@ -266,9 +277,14 @@ void TForm1::StartPendingRuns() {
   }
 }
 
-std::optional<TPoint> TForm1::ImageScreenOrigin() {
+std::optional<TBoardPlace> TForm1::BoardPlace() {
   if (!KnowsWindowPlaces()) return std::nullopt;
-  return PictureAreaOnScreen();
+  const TPoint origin = PictureAreaOnScreen();
+  if (FBoardWhereFound && FBoardWhereFound->PictureArea == origin) return FBoardWhereFound->Board;
+  // The user has moved the window, over a board or to find one anew: the board
+  // under the picture area is the one to play from now on.
+  FBoardWhereFound.reset();
+  return TBoardPlace{origin};
 }
 
 bool TForm1::KnowsWindowPlaces() const {
@@ -340,6 +356,36 @@ std::optional<TPoint> TForm1::PictureAreaOrigin() {
       IsShownByServer(FServices.WindowSystem.get(), *this).value_or(isVisible() && !isMinimized());
   if (!shown) return std::nullopt;
   return PictureAreaOnScreen();
+}
+
+bool TForm1::CanLayPictureAreaAt(TPoint origin) {
+  // Go's device pixels with the picture area's top-left at `origin`, each
+  // corner on a screen's part that no panel covers, in Qt's logical pixels.
+  const qreal scale = devicePixelRatioF();
+  const QPointF goAt(origin.X - Image1Layout.Left + Button1Layout.Left,
+                     origin.Y - Image1Layout.Top + Button1Layout.Top);
+  const QPointF corners[] = {goAt, goAt + QPointF(Button1Layout.Width - 1, 0),
+                             goAt + QPointF(0, Button1Layout.Height - 1),
+                             goAt + QPointF(Button1Layout.Width - 1, Button1Layout.Height - 1)};
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::all_of(std::begin(corners), std::end(corners), [&](const QPointF& corner) {
+    const QPoint logical = (corner / scale).toPoint();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+      return screen->availableGeometry().contains(logical);
+    });
+  });
+}
+
+void TForm1::PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
+                                 TPixelPicture square) {
+  FBoardWhereFound = TBoardWhereFound{board, pictureArea};
+  // The picture area shows the board Go plays, its markers on the tiles' centres.
+  FCaptured.reset();
+  Image1->FillLater([square = std::move(square)](std::uint32_t* bits, int stride) {
+    for (int y = 0; y < square.Height(); ++y)
+      std::copy_n(square.Bits() + static_cast<std::ptrdiff_t>(y) * square.Width(), square.Width(),
+                  bits + static_cast<std::ptrdiff_t>(y) * stride);
+  });
 }
 
 void TForm1::RequestPictureAreaAt(TPoint origin) {

@@ -72,6 +72,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -86,7 +87,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   TPoint PictureAreaOnScreen();
 
   // TRunHost and TFindHost
-  std::optional<TPoint> ImageScreenOrigin() override;
+  std::optional<TBoardPlace> BoardPlace() override;
   void Minimize() override;
   bool EnsureOffScreen() override;
   void RunEnded(bool outermost) override;
@@ -109,7 +110,10 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   // TFindHost
   void ComeBack() override;
   std::optional<TPoint> PictureAreaOrigin() override;
+  bool CanLayPictureAreaAt(TPoint origin) override;
   void RequestPictureAreaAt(TPoint origin) override;
+  void PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
+                           TPixelPicture square) override;
 
   TFormServices FServices;
   std::unique_ptr<TMouse> FMouse;
@@ -118,6 +122,13 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   TBoardFinder FFinder;
   // The last pass's picture, until the picture area asks for it.
   std::optional<TCapturedPicture> FCaptured;
+  // A board the last find could not lay the window on, and where the picture
+  // area lay then: Go plays it until the window moves.
+  struct TBoardWhereFound {
+    TBoardPlace Board;
+    TPoint PictureArea;
+  };
+  std::optional<TBoardWhereFound> FBoardWhereFound;
   qreal FScale = 1;
   bool FCloseRequested = false;
   // What the program ends with once the window is closed.

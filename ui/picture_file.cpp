@@ -53,6 +53,13 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// Formats that keep a picture's look rather than its every colour.
+bool IsLossyFormat(const QByteArray& format) {
+  const QByteArray name = format.toLower();
+  return name == "jpeg" || name == "jpg" || name == "webp" || name == "heic" || name == "heif" ||
+         name == "avif" || name == "jxl";
+}
+
 TPictureFile Refusal(std::string problem) {
   TPictureFile result;
   result.Problem = std::move(problem);
@@ -70,8 +77,12 @@ TPictureFile ReadPictureFile(const std::string& name) {
   // A device has no name whose suffix could mislead Qt: the decoder is chosen
   // by the content, as Qt checks a suffix's guess against it anyway.
   QImageReader reader(&file);
+  // Qt's own limit, 128 MiB, refuses a whole 8K screen saved at 16 bits a channel.
+  QImageReader::setAllocationLimit(PictureMemoryLimitMb);
   {
     TQuietDecoding quiet;
+    // Asked before reading: the reader forgets it once it has read.
+    result.Lossy = IsLossyFormat(reader.format());
     result.Image = reader.read();
     result.Complaint = OneLine(quiet.FirstWarning());
   }

@@ -3,20 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <ostream>
 #include <string>
 
 #include "board_locator.h"
+#include "desktop_cases.h"
 
 namespace tileplayer {
-
-void PrintTo(const TBoardLocation& location, std::ostream* out) {
-  *out << (location.Status == TLocateStatus::Found  ? "board at "
-           : location.Status == TLocateStatus::None ? "no board "
-                                                    : "more than one board ")
-       << location.X << ' ' << location.Y;
-}
 
 namespace {
 
@@ -25,7 +22,9 @@ struct TScreenshot {
   TBoardLocation Expected;
 };
 
-constexpr TBoardLocation FoundAt(int x, int y) { return {TLocateStatus::Found, x, y}; }
+using testing::FoundAt;
+using testing::NoBoard;
+using testing::SeveralBoards;
 
 const TScreenshot Screenshots[] = {
     {"desktop_black_wm.png", FoundAt(163, 97)},
@@ -34,19 +33,62 @@ const TScreenshot Screenshots[] = {
     {"covered_game_under_another.png", FoundAt(300, 190)},
     {"picture_of_partial_board_beside_game.png", FoundAt(445, 121)},
     {"sixteen_bit_screen.png", FoundAt(123, 77)},
-    {"two_games.png", {TLocateStatus::Ambiguous, 0, 0}},
-    {"game_over_screen.png", {TLocateStatus::None, 0, 0}},
+    {"two_games.png", SeveralBoards},
+    {"game_over_screen.png", NoBoard},
 };
 
+QString ScreenshotPath(const char* file) {
+  return QStringLiteral(LOCATOR_SCREENSHOTS) + '/' + QString::fromLatin1(file);
+}
+
+TBoardLocation LocateIn(const QString& path, TPictureFidelity fidelity = TPictureFidelity::Exact) {
+  const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+  EXPECT_FALSE(image.isNull()) << "cannot read " << path.toStdString();
+  if (image.isNull()) return {};
+  return LocateBoard(
+      TPixelView{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
+                 image.height(), static_cast<int>(image.bytesPerLine() / 4)},
+      fidelity);
+}
+
 TEST(LocateBoardOnScreenshots, FindsTheGameWhereItWasPlaced) {
-  for (const TScreenshot& shot : Screenshots) {
-    const QString path = QStringLiteral(LOCATOR_SCREENSHOTS) + '/' + shot.File;
-    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(image.isNull()) << "cannot read " << path.toStdString();
-    const TPixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
-                          image.height(), static_cast<int>(image.bytesPerLine() / 4)};
-    EXPECT_EQ(LocateBoard(view), shot.Expected) << shot.File;
-  }
+  for (const TScreenshot& shot : Screenshots)
+    EXPECT_EQ(LocateIn(ScreenshotPath(shot.File)), shot.Expected) << shot.File;
+}
+
+// A JPEG as users' tools make one of a screenshot: ImageMagick's convert at
+// the lowest quality the locator allows for, with each subsampling of the
+// colour, at its usual higher qualities, and in CMYK.
+struct TJpegKind {
+  const char* Name;
+  QStringList Options;
+};
+
+const TJpegKind JpegKinds[] = {
+    {"quality 85, 4:2:0", {"-quality", "85", "-sampling-factor", "4:2:0"}},
+    {"quality 85, 4:2:2", {"-quality", "85", "-sampling-factor", "4:2:2"}},
+    {"quality 85, 4:4:4, progressive",
+     {"-quality", "85", "-sampling-factor", "4:4:4", "-interlace", "Plane"}},
+    {"quality 92", {"-quality", "92"}},
+    {"quality 100, 4:4:4", {"-quality", "100", "-sampling-factor", "4:4:4"}},
+    {"CMYK, quality 85", {"-colorspace", "CMYK", "-quality", "85"}},
+};
+
+// The colours of a JPEG stray from the screen's, most at the tiles' edges; the
+// board is found all the same, to the pixel, and nothing else is taken for one.
+TEST(LocateBoardOnScreenshots, FindsTheGameInJpegsOfThem) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const TScreenshot& shot : Screenshots)
+    for (const TJpegKind& kind : JpegKinds) {
+      const QString jpeg = folder.filePath(QStringLiteral("shot.jpg"));
+      const int status =
+          QProcess::execute(QStringLiteral("convert"), QStringList{ScreenshotPath(shot.File)} +
+                                                           kind.Options + QStringList{jpeg});
+      ASSERT_EQ(status, 0) << "convert cannot make " << kind.Name << " of " << shot.File;
+      EXPECT_EQ(LocateIn(jpeg, TPictureFidelity::Lossy), shot.Expected)
+          << shot.File << " as a JPEG of " << kind.Name;
+    }
 }
 
 }  // namespace

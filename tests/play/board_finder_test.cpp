@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,21 @@ class TFakeFindHost final : public TFindHost, public TLog {
         break;
     }
   }
+  // Where the picture area may lie with Go on the screen.
+  std::function<bool(TPoint)> GoOnScreen = [](TPoint) { return true; };
+  bool CanLayPictureAreaAt(TPoint origin) override { return GoOnScreen(origin); }
+  // What Go plays after the find, when the window is not on the board.
+  struct TBoardWhereFound {
+    TBoardPlace Board;
+    TPoint PictureArea;
+    TPixelPicture Square;
+  };
+  std::optional<TBoardWhereFound> WhereFound;
+  void PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
+                           TPixelPicture square) override {
+    FEvents.push_back("play where found");
+    WhereFound = TBoardWhereFound{board, pictureArea, std::move(square)};
+  }
   bool CloseRequested() const override { return Closed; }
   TLog& Log() override { return *this; }
   void AppendLine(const std::string& line) override {
@@ -117,6 +134,7 @@ TEST(BoardFinderOriginTest, FindsABoardOnAMonitorLeftOfOrAboveTheMainOne) {
               (TBoardLocation{TLocateStatus::Found, corner.X, corner.Y}));
     EXPECT_EQ(host.Origin, corner);
     EXPECT_EQ(host.LogLines, std::vector<std::string>{BoardAtLine(corner.X, corner.Y)});
+    EXPECT_FALSE(host.WhereFound);
   }
 }
 
@@ -150,19 +168,51 @@ TEST_F(BoardFinderTest, CorrectsWhatTheWindowManagerMakesOfTheRequestOrSaysWhere
       continue;
     }
     // A window manager that never gets there is asked again, but only so
-    // long, and the user is told where it kept the window.
+    // long, and the user is told where it kept the window: Go plays the board
+    // where it was found.
     EXPECT_NE(host.Origin, corner);
     EXPECT_GT(host.Requests.size(), 1u);
     EXPECT_LE(std::count(events.begin(), events.end(), "sleep 20"),
               PlaceTimeoutMs / PlacePollMs + 1);
     EXPECT_EQ(host.LogLines,
               (std::vector<std::string>{"board at 333 217", NotPlacedLine(host.Origin)}));
+    ASSERT_TRUE(host.WhereFound);
+    EXPECT_EQ(host.WhereFound->Board, TBoardPlace{corner});
+    EXPECT_EQ(host.WhereFound->PictureArea, host.Origin);
     if (c.Manner == TManner::EvenPixelsOnly) {
       // As near as it can be: one pixel off on each axis.
       EXPECT_EQ(std::abs(host.Origin.X - corner.X), 1);
       EXPECT_EQ(std::abs(host.Origin.Y - corner.Y), 1);
     }
   }
+}
+
+// A board where the window would leave Go off the screen, at the screen's
+// right edge, its square reaching past it: the window comes back where it was,
+// not asked to move, and Go plays the board where it was found, which the
+// picture area shows as the find saw it, black past the screen's edge.
+TEST_F(BoardFinderTest, ABoardWhereGoWouldLeaveTheScreenIsPlayedWhereItWasFound) {
+  const TPoint corner{1000 - 395, 217};
+  FScreen.PaintBoard(corner.X, corner.Y);
+  FHost.GoOnScreen = [](TPoint origin) { return origin.X + 614 <= 1000; };
+  EXPECT_EQ(Find(), (TBoardLocation{TLocateStatus::Found, corner.X, corner.Y}));
+  EXPECT_TRUE(FHost.Requests.empty());
+  EXPECT_EQ(FHost.Origin, (TPoint{211, 125}));
+  EXPECT_EQ(FHost.LogLines,
+            (std::vector<std::string>{BoardAtLine(corner.X, corner.Y), PlayWhereFoundText}));
+  // Set for Go before the line that the board was found.
+  const auto played = std::find(FEvents.begin(), FEvents.end(), "play where found");
+  EXPECT_LT(played, std::find(FEvents.begin(), FEvents.end(), "log " + FHost.LogLines[0]));
+  ASSERT_TRUE(FHost.WhereFound);
+  EXPECT_EQ(FHost.WhereFound->Board, TBoardPlace{corner});
+  EXPECT_EQ(FHost.WhereFound->PictureArea, (TPoint{211, 125}));
+  const TPixelPicture& square = FHost.WhereFound->Square;
+  ASSERT_EQ(square.Width(), CaptureSize);
+  ASSERT_EQ(square.Height(), CaptureSize);
+  for (int column = 1; column <= GridSize; ++column)
+    EXPECT_EQ(square.GetPixel(CellCenter(column), CellCenter(3)), NoRectangle()(column, 3));
+  EXPECT_EQ(square.GetPixel(CaptureSize - 1, 0), MakeColor(0, 0, 0));
+  EXPECT_EQ(square.GetPixel(CaptureSize - 6, 0), MakeColor(128, 128, 128));
 }
 
 TEST_F(BoardFinderTest, NoBoardOrTwoBoardsMoveNothing) {
@@ -188,6 +238,7 @@ TEST_F(BoardFinderTest, NoBoardOrTwoBoardsMoveNothing) {
     EXPECT_EQ(events.back(), "log " + c.Lines.back());
     EXPECT_TRUE(host.Shown);
     EXPECT_EQ(host.Origin, (TPoint{211, 125}));
+    EXPECT_FALSE(host.WhereFound);
   }
 }
 

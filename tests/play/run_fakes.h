@@ -121,9 +121,12 @@ class TPaintedScreen final : public TScreenSource {
   int Width() const override { return FOrigin.X + FWidth; }
   int Height() const override { return FOrigin.Y + FHeight; }
   TPoint Origin() const override { return FOrigin; }
+  // The squares captured, in order.
+  std::vector<TRect> Captured;
   void Capture(const TRect& source) override {
     if (BeforeCapture) BeforeCapture(FCaptures);
     ++FCaptures;
+    Captured.push_back(source);
     FEvents.push_back("capture " + std::to_string(source.Right - source.Left) + "x" +
                       std::to_string(source.Bottom - source.Top));
     FCaptured = source;
@@ -199,7 +202,8 @@ class TFakeClock final : public TClock {
 class TFakeHost final : public TRunHost, public TLog, public TMessage {
  public:
   explicit TFakeHost(TEvents& events) : FEvents(events) {}
-  // Nothing plays a window system that keeps windows' places to itself.
+  // Where the board the run plays lies; nothing plays a window system that
+  // keeps windows' places to itself.
   std::optional<TPoint> Origin = TPoint{104, 230};
   std::vector<std::string> LogLines;
   std::vector<std::string> Messages;
@@ -213,7 +217,10 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   // Runs while the not-found message is up, as the user's hand on the mouse.
   std::function<void()> DuringMessage;
 
-  std::optional<TPoint> ImageScreenOrigin() override { return Origin; }
+  std::optional<TBoardPlace> BoardPlace() override {
+    if (!Origin) return std::nullopt;
+    return TBoardPlace{*Origin};
+  }
   void Minimize() override { FEvents.push_back("minimise"); }
   // Without a window manager, minimising leaves the window on the screen.
   bool WindowManagerMinimizes = true;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "analyzer.h"
 #include "board_geometry.h"
 #include "desktop_painter.h"
+#include "picture_file.h"
 #include "quoted_name.h"
 #include "run_fakes.h"
 
@@ -408,7 +410,9 @@ TEST_F(AnalyzerTest, AtTakesTheBoardThereInEveryPicture) {
 }
 
 TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
-  // desktop_black_wm.png is 800 x 600: the last corner with room is 400,200.
+  // desktop_black_wm.png is 800 x 600: the last corner that keeps every tile
+  // centre in it is 429,229; the rest of the square may reach past its edges,
+  // as a board at the edge of a screen does.
   const std::string screen = ScreenshotPath("desktop_black_wm.png");
   const std::string square = Save("square.png", Uniform(MakeColor(0, 0, 255)));
   struct TCase {
@@ -418,9 +422,9 @@ TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
   };
   const int most = std::numeric_limits<int>::max();
   const TCase cases[] = {
-      {screen, {400, 200}, true}, {screen, {401, 0}, false},  {screen, {0, 201}, false},
+      {screen, {429, 229}, true}, {screen, {430, 0}, false},  {screen, {0, 230}, false},
       {screen, {most, 0}, false}, {screen, {0, most}, false}, {square, {0, 0}, true},
-      {square, {1, 0}, false},    {square, {0, 1}, false},
+      {square, {29, 29}, true},   {square, {30, 0}, false},   {square, {0, 30}, false},
   };
   for (const auto& c : cases) {
     FOut.str("");
@@ -434,17 +438,17 @@ TEST_F(AnalyzerTest, ACornerThatLeavesNoRoomIsThatFilesError) {
   // The files after one without room are still read.
   FOut.str("");
   FErr.str("");
-  EXPECT_EQ(Analyze({square, screen}, TBoardCorner{1, 0}), 1);
+  EXPECT_EQ(Analyze({square, screen}, TBoardCorner{30, 0}), 1);
   EXPECT_EQ(FErr.str(), "tileplayer: " + QuotedName(square) +
-                            " is 400 x 400 pixels; no board fits with its corner at 1,0\n");
-  EXPECT_EQ(FOut.str(), BoardAtLine({1, 0}) + SquareOutput("desktop_black_wm.png", {1, 0}));
+                            " is 400 x 400 pixels; no board fits with its corner at 30,0\n");
+  EXPECT_EQ(FOut.str(), BoardAtLine({30, 0}) + SquareOutput("desktop_black_wm.png", {30, 0}));
 }
 
 TEST_F(AnalyzerTest, AFailedSearchInADamagedPictureStaysOneLine) {
   if (!QImageWriter::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin";
   // Half a JPEG: the decoder complains and gives a picture with no board in it
-  // (half is missing, and lossy tiles are no longer of one colour), so the
-  // complaint and the failure belong on one line.
+  // (its lower half is missing), so the complaint and the failure belong on one
+  // line.
   const std::string whole = SaveScreen("whole.jpg", 600, 500, {100, 50}, "JPEG");
   const QByteArray jpeg = Contents(whole);
   const std::string cut = PathOf("cut.jpg");
@@ -499,6 +503,55 @@ TEST_F(AnalyzerTest, APictureWithNoRoomInMemoryForItsSearchIsThatFilesError) {
             "1\n--\ntileplayer: cannot read " + QuotedName(huge) +
                 ": not enough memory for its 5600 x 5600 pixels\n--\n");
 #endif
+}
+
+// The bytes of a PNG file that claims a `width` x `height` picture of 16-bit
+// RGB and holds no pixels: a decoder that believes the claim must allocate
+// eight bytes a pixel before it finds out.
+QByteArray SixteenBitPngHeader(std::uint32_t width, std::uint32_t height) {
+  const auto bigEndian = [](std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFFu);
+    return bytes;
+  };
+  const auto crc32 = [](const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+      crc ^= static_cast<std::uint8_t>(byte);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + typed + bigEndian(crc32(typed));
+  };
+  // Bit depth 16, colour type 2 (RGB), then the default compression, filter
+  // and no interlace; the image data is an empty zlib stream.
+  const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x10\x02\0\0\0", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+         chunk("IDAT", QByteArray("\x78\x9c\x03\0\0\0\0\x01", 8)) + chunk("IEND", {});
+}
+
+// A picture that would take more memory than the bound is refused in one line
+// before it is decoded; a whole 8K screen at 16 bits a channel, just within
+// it, is read (see cli_test.sh, which makes one).
+TEST_F(AnalyzerTest, APictureBeyondTheMemoryBoundIsThatFilesError) {
+  const std::uint64_t bound = std::uint64_t{PictureMemoryLimitMb} << 20;
+  EXPECT_LE(std::uint64_t{7680} * 4320 * 8, bound);
+  EXPECT_GT(std::uint64_t{8192} * 4320 * 8, bound);
+  const std::string huge = PathOf("huge.png");
+  Write(huge, SixteenBitPngHeader(8192, 4320));
+  const std::string good = Save("good.png", Uniform(MakeColor(0, 0, 255)));
+  TStderrCapture stderrCapture;
+  EXPECT_EQ(Analyze({huge, good}), 1);
+  EXPECT_EQ(stderrCapture.Stop(), "");
+  const std::string err = FErr.str();
+  EXPECT_EQ(LineCount(err), 1u) << err;
+  EXPECT_EQ(err.rfind("tileplayer: cannot read " + QuotedName(huge) + ": ", 0), 0u) << err;
+  EXPECT_NE(err.find(std::to_string(PictureMemoryLimitMb) + " megabytes"), std::string::npos)
+      << err;
+  EXPECT_EQ(OutLines().size(), 11u);  // the good picture after it
 }
 
 TEST_F(AnalyzerTest, BadFilesAreNamedAndTheRestStillRead) {

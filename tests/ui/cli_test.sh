@@ -123,6 +123,40 @@ out=$(env -u DISPLAY "$player" --analyze --at 20,40 "$shots/two_games.png" "$sho
 env -u DISPLAY "$player" --analyze "$dir/blue.png" >"$dir/plain.out"
 env -u DISPLAY "$player" --analyze --at 0,0 "$dir/blue.png" >"$dir/at.out"
 cmp -s "$dir/plain.out" "$dir/at.out" || fail "--at 0,0 changes the output of a 400 x 400 picture"
+# A game whose square reaches a pixel past the right edge of a 1280 x 800
+# screen, as some window managers place one laid against it: its tiles are all
+# on the screen, and --at reads it there too, black past the edge.
+convert "$shots/desktop_black_wm.png" -crop 400x400+163+97 +repage "$dir/square.png"
+convert -size 1280x800 xc:'rgb(40,90,140)' "$dir/square.png" -geometry +881+300 -composite \
+  "$dir/edge.png" || fail "cannot make edge.png"
+out=$(env -u DISPLAY "$player" --analyze "$dir/edge.png" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "edge.png: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "board at 881 300" ] || fail "edge.png: $out"
+at_out=$(env -u DISPLAY "$player" --analyze --at 881,300 "$dir/edge.png")
+[ "$at_out" = "$out" ] || fail "edge.png: --at the found corner reads otherwise: $at_out"
+
+# The same screenshot as users share it, JPEG at quality 92, at quality 100
+# without subsampling, and in CMYK: found where the screen had it, and read as
+# --at reads the same file there.
+for jpeg in "q92:-quality 92" "q100:-quality 100 -sampling-factor 4:4:4" \
+            "cmyk:-colorspace CMYK -quality 90"; do
+  name=${jpeg%%:*}
+  # shellcheck disable=SC2086 # the options are words
+  convert "$shots/desktop_black_wm.png" ${jpeg#*:} "$dir/$name.jpg" || fail "cannot make $name.jpg"
+  out=$(env -u DISPLAY "$player" --analyze "$dir/$name.jpg" 2>"$dir/err"); status=$?
+  [ "$status" -eq 0 ] || fail "$name.jpg: exit status $status: $(cat "$dir/err")"
+  [ "$(printf '%s\n' "$out" | head -n 1)" = "board at 163 97" ] || fail "$name.jpg: $out"
+  at_out=$(env -u DISPLAY "$player" --analyze --at 163,97 "$dir/$name.jpg")
+  [ "$at_out" = "$out" ] || fail "$name.jpg: --at the found corner reads otherwise: $at_out"
+done
+# A whole 8K screen saved at 16 bits a channel: 253 MiB once decoded, past
+# the 128 MiB Qt allows by itself.
+convert -size 7680x4320 xc:'rgb(40,90,140)' "$shots/desktop_black_wm.png" -geometry +5000+3000 \
+  -composite -depth 16 "PNG48:$dir/8k16.png" || fail "cannot make 8k16.png"
+out=$(env -u DISPLAY "$player" --analyze "$dir/8k16.png" 2>"$dir/err"); status=$?
+[ "$status" -eq 0 ] || fail "8K at 16 bits: exit status $status: $(cat "$dir/err")"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "board at 5163 3097" ] || fail "8K at 16 bits: $out"
+rm -f "$dir/8k16.png"
 analyze_one_bad "two games" "more than one board in '$shots/two_games.png'" "$shots/two_games.png"
 analyze_one_bad "finished game" "no board found in '$shots/game_over_screen.png'" \
   "$shots/game_over_screen.png"

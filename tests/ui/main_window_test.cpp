@@ -45,16 +45,19 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(nullptr); }
 
-  // Opens the window on fakes, asking `windowSystem` where it is when given.
-  void Open(std::shared_ptr<const TBackend> windowSystem) {
+  // Opens the window on fakes, asking `windowSystem` where it is when given,
+  // on `screen` when given.
+  void Open(std::shared_ptr<const TBackend> windowSystem,
+            std::function<std::unique_ptr<TScreenSource>()> screen = nullptr) {
     FForm.reset();
     Board = TBoard{};
     TFormServices services;
     services.WindowSystem = std::move(windowSystem);
-    services.CreateDesktopCanvas = [this] {
-      auto screen = std::make_unique<TFakeScreen>(FEvents);
-      FScreen = screen.get();
-      return screen;
+    services.CreateDesktopCanvas = [this, screen = std::move(screen)]() {
+      if (screen) return screen();
+      auto fake = std::make_unique<TFakeScreen>(FEvents);
+      FScreen = fake.get();
+      return std::unique_ptr<TScreenSource>(std::move(fake));
     };
     services.CreateMouse = [this] {
       auto mouse = std::make_unique<TFakeMouse>(FEvents);
@@ -320,6 +323,68 @@ TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScree
   FForm->FindBoard1->trigger();
   EXPECT_EQ(FScreen->Copied.size(), 1u);
   EXPECT_EQ(LastLogLine(), NoPlacingText);
+}
+
+// A board at the right edge of the offscreen platform's 800 x 600 screen,
+// where the window laid on it would leave Go off the screen: the find leaves
+// the window where it was and shows the board in the picture area, Go plays it
+// where it is, and once the user moves the window Go plays what lies under the
+// picture area again, which shows through once more.
+TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWasFound) {
+  TPaintedScreen* screen = nullptr;
+  Open(nullptr, [&] {
+    auto painted = std::make_unique<TPaintedScreen>(800, 600, FEvents);
+    screen = painted.get();
+    return std::unique_ptr<TScreenSource>(std::move(painted));
+  });
+  ASSERT_NE(screen, nullptr);
+  // One rectangle only: the four corners share a hue no other tile has.
+  const TBoardColors corners = [](int column, int row) {
+    const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
+    return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
+  };
+  const TPoint board{395, 150};
+  screen->PaintBoard(board.X, board.Y, corners);
+  const QPoint before = FForm->pos();
+
+  FForm->FindBoard1->trigger();
+  const QStringList lines = FForm->Memo1->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2], QString::fromStdString(BoardAtLine(board.X, board.Y)));
+  EXPECT_EQ(lines.back(), PlayWhereFoundText);
+  EXPECT_EQ(FForm->pos(), before);
+  // Each tile as the find saw it, beside the marker on its centre.
+  const QImage shown = Grab();
+  const int beside = MarkerSize / 2 + 1;
+  for (int column = 1; column <= GridSize; ++column)
+    for (int row = 1; row <= GridSize; ++row)
+      ASSERT_EQ(ColorFromArgb(shown.pixel(Image1Layout.Left + CellCenter(column) + beside,
+                                          Image1Layout.Top + CellCenter(row))),
+                corners(column, row))
+          << column << ' ' << row;
+
+  // The move made, the game is over on the next pass.
+  screen->BeforeCapture = [&](int captures) {
+    if (captures == 2) screen->PaintBoard(board.X, board.Y, Uniform(MakeColor(128, 128, 128)));
+  };
+  FForm->Button1->click();
+  const int first = board.X + CellCenter(1), last = board.X + CellCenter(GridSize);
+  const int top = board.Y + CellCenter(1), bottom = board.Y + CellCenter(GridSize);
+  EXPECT_EQ(FMouse->Clicks,
+            (std::vector<TPoint>{{first, top}, {last, top}, {first, bottom}, {last, bottom}}));
+
+  // Moved by hand: the picture area shows through, and Go plays what lies under it.
+  FForm->showNormal();
+  FForm->move(before + QPoint(10, 10));
+  QApplication::processEvents();
+  const QImage clear = Grab();
+  EXPECT_NE(ColorFromArgb(clear.pixel(Image1Layout.Left + CellCenter(1) + beside,
+                                      Image1Layout.Top + CellCenter(1))),
+            corners(1, 1));
+  const QPoint picture = FForm->Image1->mapToGlobal(QPointF(0, 0)).toPoint() * Scale();
+  FForm->Button1->click();
+  EXPECT_EQ(screen->Captured.back(), CaptureRectAt({picture.x(), picture.y()}));
+  EXPECT_EQ(FMouse->Clicks.size(), 4u);
 }
 
 TEST(ApplicationTitle, ExecutableNameUpToTheFirstDotLowerCasedAfterTheFirst) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "board_finder.h"
 #include "desktop_services.h"
@@ -54,17 +56,66 @@ bool IsShownByServer(const QWidget& widget) {
   return tileplayer::IsShownByServer(QtDisplay(), widget.window()->winId()).value_or(false);
 }
 
+// The windows of process `pid` that the window manager manages: Qt's own
+// unmapped windows of the same title are left out.
+std::vector<Window> ManagedWindowsOf(Display* display, pid_t pid) {
+  const auto property = [&](Window window, const char* name) {
+    std::vector<unsigned long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      values.assign(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+  };
+  std::vector<Window> windows;
+  for (const unsigned long window : property(DefaultRootWindow(display), "_NET_CLIENT_LIST")) {
+    const std::vector<unsigned long> owner = property(window, "_NET_WM_PID");
+    if (!owner.empty() && owner.front() == static_cast<unsigned long>(pid))
+      windows.push_back(window);
+  }
+  return windows;
+}
+
+// Where the client area of the one window of process `pid` lies once it has
+// stayed there half a second.
+std::optional<QPoint> SettledClientOrigin(pid_t pid) {
+  std::optional<QPoint> last;
+  int restedMs = 0;
+  const bool settled = WaitFor([&] {
+    const std::vector<Window> windows = ManagedWindowsOf(QtDisplay(), pid);
+    std::optional<QPoint> now;
+    if (windows.size() == 1)
+      if (const auto origin = tileplayer::ClientOriginOnScreen(QtDisplay(), windows.front()))
+        now = QPoint(origin->X, origin->Y);
+    restedMs = now && now == last ? restedMs + 10 : 0;
+    last = now;
+    return restedMs >= 500;
+  });
+  return settled ? last : std::nullopt;
+}
 // The demo game with its board at `corner`, or where the window manager let it
-// be; returns where that is, from the game's own line.
-std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner) {
+// be; returns where that is, as the server has it once the window manager is
+// done with the window: under load one may still move it after the game has
+// named its place. It ends after `moves` good moves.
+std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner, int moves = 8) {
   // The game's board is 400 device pixels whatever scale the player runs at.
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove("QT_SCALE_FACTOR");
   game.emplace(TILEGAME_PATH,
-               QStringList{"--seed", "5", "--at", QString("%1,%2").arg(corner.x()).arg(corner.y())},
+               QStringList{"--seed", "5", "--moves", QString::number(moves), "--at",
+                           QString("%1,%2").arg(corner.x()).arg(corner.y())},
                environment);
   const std::optional<QString> line = game->WaitForLine("board at ");
   if (!line) return std::nullopt;
+  if (HasWindowManager(TXDisplay(""))) return SettledClientOrigin(static_cast<pid_t>(game->Pid()));
   const QStringList words = line->split(' ');
   return QPoint(words.value(2).toInt(), words.value(3).toInt());
 }
@@ -88,17 +139,24 @@ class FindBoardTest : public ::testing::Test {
   }
 
   // Gives the window the keyboard, as the user's click on it does; the game
-  // took it when it showed up.
+  // took it when it showed up. A window manager that keeps programs from
+  // taking the focus (KWin) gives it on a click into the log.
   void Activate() {
     FForm->raise();
     FForm->activateWindow();
     const auto window = static_cast<Window>(FForm->winId());
-    ASSERT_TRUE(WaitFor([&] {
+    const auto active = [&] {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(QtDisplay(), &focus, &revert);
       return focus == window && QApplication::activeWindow() == FForm.get();
-    }));
+    };
+    if (WaitFor(active, 1500)) return;
+    const QPoint log =
+        *ClientOriginOnScreen(*FForm) +
+        QPoint(Memo1Layout.Left + Memo1Layout.Width / 2, Memo1Layout.Top + Memo1Layout.Height / 2);
+    FHand.ClickAt(log.x(), log.y());
+    ASSERT_TRUE(WaitFor(active));
   }
 
   // Presses Ctrl+F on the keyboard, as the user does with the window active.
@@ -175,9 +233,10 @@ TEST_P(FindBoardAtTest, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
   EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
 }
 
+// Each leaves Go on a 1280 x 1024 screen with the picture area on the board.
 INSTANTIATE_TEST_SUITE_P(Places, FindBoardAtTest,
                          ::testing::Values(TPlace{"UnderTheWindow", {333, 217}},
-                                           TPlace{"ClearOfTheWindow", {841, 583}},
+                                           TPlace{"ClearOfTheWindow", {641, 583}},
                                            TPlace{"NearTheTopLeft", {57, 70}}),
                          [](const ::testing::TestParamInfo<TPlace>& param) {
                            return std::string(param.param.Name);
@@ -185,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Places, FindBoardAtTest,
 
 TEST_F(FindBoardTest, TheMenuOfThePictureAreaFindsTheBoardToo) {
   std::optional<TProgram> game;
-  const std::optional<QPoint> corner = StartGame(game, {702, 301});
+  const std::optional<QPoint> corner = StartGame(game, {602, 301});
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
@@ -208,12 +267,26 @@ TEST_F(FindBoardTest, NoBoardOnTheScreenLeavesTheWindowWhereItWas) {
       << ClientOriginOnScreen(*FForm)->y();
 }
 
-TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
+// Go plays the board found: under the picture area, or at the screen's right
+// edge, where the window would leave Go off the screen, where it was found.
+class FindBoardPlayTest : public FindBoardTest, public ::testing::WithParamInterface<TPlace> {};
+
+TEST_P(FindBoardPlayTest, TheFoundBoardIsPlayedByGo) {
   std::optional<TProgram> game;
-  const std::optional<QPoint> corner = StartGame(game, {601, 411});
+  const std::optional<QPoint> corner = StartGame(game, GetParam().Corner);
   ASSERT_TRUE(corner) << "the game never placed its board";
   FForm->FindBoard1->trigger();
-  ASSERT_EQ(LogLines().back(), QString::fromStdString(BoardAtLine(corner->x(), corner->y())));
+  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  ASSERT_TRUE(LogLines().contains(found)) << FForm->Memo1->toPlainText().toStdString();
+  const bool onBoard = corner->x() + Button1Layout.Left + Button1Layout.Width <=
+                       DisplayWidth(QtDisplay(), DefaultScreen(QtDisplay()));
+  if (onBoard) {
+    EXPECT_EQ(LogLines().back(), found);
+    EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
+  } else {
+    EXPECT_EQ(LogLines().back(), PlayWhereFoundText);
+    EXPECT_EQ(*ClientOriginOnScreen(*FForm), FBefore);
+  }
   // Go plays a good move on the game's board; once the game has seen it, the
   // user takes the mouse back, which ends the run in its wait.
   bool moved = false;
@@ -232,6 +305,104 @@ TEST_F(FindBoardTest, TheFoundBoardIsPlayedByGo) {
   EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
   EXPECT_EQ(LogLines().back(), PointerMovedText);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, FindBoardPlayTest,
+                         ::testing::Values(TPlace{"UnderTheWindow", {601, 411}},
+                                           TPlace{"AtTheRightEdge", {880, 411}}),
+                         [](const ::testing::TestParamInfo<TPlace>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+// A game at the edge of the screen, in every window manager the tests run
+// under: where it lies relative to the screen's right and bottom edges (a
+// negative coordinate counts from that edge), and whether Go plays it to its
+// end. Its tiles are on the screen in every case, though its square may reach
+// up to ten pixels past the edge; the window manager may keep it from there.
+struct TEdgePlace {
+  const char* Name;
+  QPoint FromEdges;
+  bool PlayToTheEnd;
+};
+void PrintTo(const TEdgePlace& place, std::ostream* out) { *out << place.Name; }
+
+class FindBoardAtTheEdgeTest : public FindBoardTest,
+                               public ::testing::WithParamInterface<TEdgePlace> {
+ protected:
+  // The screen point of Go's centre, where the window manager has the window now.
+  QPoint GoCenter() {
+    return *ClientOriginOnScreen(*FForm) + QPoint(Button1Layout.Left + Button1Layout.Width / 2,
+                                                  Button1Layout.Top + Button1Layout.Height / 2);
+  }
+  // The screen's part that no panel covers, in device pixels.
+  QRect WorkArea() const {
+    const QRect logical = QGuiApplication::primaryScreen()->availableGeometry();
+    const qreal scale = FForm->devicePixelRatioF();
+    return QRect((QPointF(logical.topLeft()) * scale).toPoint(),
+                 (QSizeF(logical.size()) * scale).toSize());
+  }
+  static QRect ScreenRect() {
+    Display* display = QtDisplay();
+    return QRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                 DisplayHeight(display, DefaultScreen(display)));
+  }
+};
+
+TEST_P(FindBoardAtTheEdgeTest, ControlFFindsTheBoardExactlyKeepsGoOnTheScreenAndGoPlaysIt) {
+  const QRect screen = ScreenRect();
+  // Counted from the edges of what panels leave of the screen (fluxbox's
+  // toolbar, icewm's task bar): the tiles must be in sight.
+  const QRect area = WorkArea();
+  const QPoint from = GetParam().FromEdges;
+  const QPoint wanted(from.x() < 0 ? area.right() + 1 + from.x() : from.x(),
+                      from.y() < 0 ? area.bottom() + 1 + from.y() : from.y());
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, wanted, 2);
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  ASSERT_NO_FATAL_FAILURE(Activate());
+
+  PressControlF();
+  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  ASSERT_TRUE(WaitFor([&] { return Logged(found); })) << FForm->Memo1->toPlainText().toStdString();
+  // Laid on the board, or else one line says that Go plays it where it is.
+  WaitFor([] { return false; }, 500);
+  const QStringList lines = LogLines();
+  const qsizetype at = lines.indexOf(found);
+  const bool onBoard = *ClientOriginOnScreen(*FForm) + ImageOffset() == *corner;
+  if (onBoard) {
+    EXPECT_EQ(lines.size(), at + 1) << FForm->Memo1->toPlainText().toStdString();
+  } else {
+    ASSERT_EQ(lines.size(), at + 2) << FForm->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(lines.back() == PlayWhereFoundText ||
+                lines.back().endsWith("; Go plays the board where it was found."))
+        << lines.back().toStdString();
+  }
+  EXPECT_TRUE(IsShownByServer(*FForm));
+  const QRect go(GoCenter() - QPoint(Button1Layout.Width / 2, Button1Layout.Height / 2),
+                 QSize(Button1Layout.Width, Button1Layout.Height));
+  EXPECT_TRUE(screen.contains(go)) << "Go lies at " << go.x() << ',' << go.y();
+  if (!GetParam().PlayToTheEnd) return;
+
+  // The user presses Go with the mouse; the run plays the game to its end.
+  FHand.ClickAt(GoCenter().x(), GoCenter().y());
+  ASSERT_TRUE(WaitFor([&] { return game->HasLine("game over "); }, 60000))
+      << game->Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(game->HasLine("game over good 2 failed 0")) << game->Output().toStdString();
+  EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FindBoardAtTheEdgeTest,
+    ::testing::Values(TEdgePlace{"AtTheRightEdge", {-400, 300}, true},
+                      TEdgePlace{"OnePixelPastTheRightEdge", {-399, 300}, false},
+                      TEdgePlace{"TwoPixelsPastTheRightEdge", {-398, 300}, false},
+                      TEdgePlace{"TenPixelsPastTheRightEdge", {-390, 300}, false},
+                      TEdgePlace{"OnePixelInsideTheRightEdge", {-401, 300}, false},
+                      TEdgePlace{"TenPixelsInsideTheRightEdge", {-410, 300}, false},
+                      TEdgePlace{"FivePixelsPastTheBottomEdge", {300, -395}, false},
+                      TEdgePlace{"InTheBottomRightCorner", {-400, -400}, true}),
+    [](const ::testing::TestParamInfo<TEdgePlace>& param) {
+      return std::string(param.param.Name);
+    });
 
 // The real screen, which has the user close the window as the find begins to
 // read it, the slowest step of a find and one without a wait.
