@@ -21,8 +21,3 @@ if(TILEPLAYER_WLROOTS AND NOT _tileplayer_wayland_found)
                       "wayland-protocols and plasma-wayland-protocols; "
                       "or configure with -DTILEPLAYER_WLROOTS=OFF")
 endif()
-if(TILEPLAYER_WLROOTS)
-  # wayland-scanner writes C; enabled here, at the top, for every directory below.
-  enable_language(C)
-  include(WaylandScanner)
-endif()

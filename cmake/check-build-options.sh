@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 candidates=(tileplayer tilegame tileplayer_demo backend_loader_tests)
 failed=()
-for part in X11 WLROOTS GNOME UI; do
+for part in X11 WLROOTS GNOME KWIN UI; do
   # Beside build/, so that ccache finds the same relative paths and most of
   # the build is its hits.
   dir=build-no-${part,,}
@@ -33,4 +33,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "tileplayer: the builds without ${failed[*]} fail" >&2
   exit 1
 fi
-echo "tileplayer: each of X11, WLROOTS, GNOME and UI turned off builds"
+echo "tileplayer: each of X11, WLROOTS, GNOME, KWIN and UI turned off builds"

@@ -22,6 +22,14 @@
 #         second where given, else at mutter's own rate; --without leaves a piece
 #         out, for the tests of its absence (pipewire takes WirePlumber along;
 #         without mutter the bus alone runs)
+#   kwin  [--outputs N] [--size WxH] [--scale S] [--xwayland] [--authorize PROGRAM]...
+#         a session bus and KWin (KDE Plasma's compositor) with N virtual
+#         outputs of WxH logical pixels at scale S (default 1, 1280x800, 1) side
+#         by side from (0, 0), named Virtual-0, Virtual-1 and so on; with
+#         --xwayland an XWayland too. KWin lets a program take screenshots and
+#         fake input only where a desktop entry names its executable:
+#         --authorize writes one for PROGRAM into a folder on the session's
+#         XDG_DATA_DIRS, as a package installs one
 # A client gets the session's variables (XDG_RUNTIME_DIR, HOME, WAYLAND_DISPLAY
 # and the kind's own, such as SWAYSOCK or DBUS_SESSION_BUS_ADDRESS) in place of
 # the caller's desktop's, and keeps the rest of the caller's environment. For
@@ -31,8 +39,12 @@
 # as root, so as root every piece runs as the unprivileged user nobody (the
 # owner of the folder), and so does a client that user can reach; a client in
 # a folder closed to others (root's home, say) runs as the caller instead,
-# which the compositors and the bus accept as readily. The logs are shown only
-# when something fails.
+# which the compositors and the bus accept as readily. KWin is the exception:
+# it authorises a client by reading its executable in /proc, which a process
+# of another user may not read, so a kwin session runs as the caller, root
+# included, as KWin allows. The logs are shown only when something fails.
+# Nothing turns KWin's authorisation off: the launcher refuses to run where a
+# *_NO_PERMISSION_CHECKS variable is set.
 # A new kind is a function start_KIND that reads its options, starts its pieces
 # with start_piece, waits for them with wait_for and names the clients'
 # variables with client_variable, and a line in the case at the end.
@@ -89,11 +101,14 @@ fi
 [ $# -gt 0 ] || die "no session kind given"
 kind=$1
 shift
+if permission_check=$(env | grep -o '^[A-Za-z_]*_NO_PERMISSION_CHECKS=' | head -n 1 | grep .); then
+  die "${permission_check%=} is set; sessions meet KWin's authorisation as users do: unset it"
+fi
 
 runtime=$(mktemp -d /tmp/tileplayer-$kind.XXXXXX)
 chmod 0700 "$runtime"
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ "$kind" != kwin ]; then
   chown "$unprivileged:$unprivileged" "$runtime"
   as_user=(setpriv --reuid="$unprivileged" --regid="$unprivileged" --clear-groups)
 fi
@@ -309,6 +324,66 @@ start_gnome() {
   wait_for "mutter's Wayland socket" test -S "$runtime/$display"
 }
 
+start_kwin() {
+  local outputs=1 size=1280x800 scale=1 xwayland=0 authorize=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --outputs) outputs=$2; shift 2 ;;
+      --size) size=$2; shift 2 ;;
+      --scale) scale=$2; shift 2 ;;
+      --xwayland) xwayland=1; shift ;;
+      --authorize) authorize+=("$2"); shift 2 ;;
+      *) die "a $kind session has no option $1" ;;
+    esac
+  done
+  need kwin_wayland dbus-daemon dbus-send
+  local display=tileplayer-kwin data="$runtime/share" i=0 program path
+  mkdir -p "$data/applications"
+  for program in ${authorize[@]+"${authorize[@]}"}; do
+    i=$((i + 1))
+    # The entry's Exec must name the very file the process runs.
+    path=$(readlink -f "$(command -v "$program" || echo "$program")")
+    [ -x "$path" ] || die "--authorize $program: no such program"
+    printf '%s\n' "[Desktop Entry]" "Type=Application" "Name=tileplayer session client $i" \
+      "Exec=$path" "NoDisplay=true" \
+      "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" \
+      "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input" \
+      >"$data/applications/tileplayer-session-client-$i.desktop"
+  done
+  local data_dirs="$data:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+  client_variable XDG_DATA_DIRS "$data_dirs"
+  client_variable WAYLAND_DISPLAY "$display"
+  client_variable XDG_SESSION_TYPE wayland
+  # Xwayland puts its socket there, and makes the folder only as root.
+  [ "$xwayland" = 0 ] || [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
+  start_bus
+  # The installed kwin_wayland carries a file capability (cap_sys_resource)
+  # that a container refuses to grant: a copy without it runs.
+  cp "$(command -v kwin_wayland)" "$runtime/kwin_wayland"
+  local width=${size%x*} height=${size#*x}
+  local options=(--virtual --width "$width" --height "$height" --scale "$scale"
+                 --output-count "$outputs" --socket "$display" --no-lockscreen
+                 --no-global-shortcuts --no-kactivities)
+  [ "$xwayland" = 0 ] || options+=(--xwayland)
+  start_piece kwin XDG_DATA_DIRS="$data_dirs" "$runtime/kwin_wayland" "${options[@]}"
+  # KWin takes its screenshot name once its outputs and effects are up.
+  wait_for "KWin" bus_name_owned org.kde.KWin.ScreenShot2
+  wait_for "KWin's Wayland socket" test -S "$runtime/$display"
+  if [ "$xwayland" = 1 ]; then
+    # KWin starts XWayland itself, on the first free display: its command line
+    # names it.
+    kwin_xwayland_display() {
+      local child
+      for child in $(ps -o pid= --ppid "${piece_pids[-1]}"); do
+        tr '\0' '\n' <"/proc/$child/cmdline" 2>/dev/null | grep -m 1 '^:[0-9]*$' \
+          >"$runtime/xwayland-display" && return 0
+      done
+      return 1
+    }
+    wait_for "KWin's XWayland" kwin_xwayland_display
+  fi
+}
+
 # The session's own options end at --, at --hold, or at the first word that is
 # no option of the kind's: the command.
 session_options=()
@@ -317,7 +392,10 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --) shift; break ;;
     --hold) hold=1; shift; break ;;
-    --outputs | --size | --refresh | --without) session_options+=("$1" "${2:-}"); shift 2 ;;
+    --outputs | --size | --refresh | --without | --scale | --authorize)
+      session_options+=("$1" "${2:-}")
+      shift 2
+      ;;
     --*) session_options+=("$1"); shift ;;
     *) break ;;
   esac
@@ -327,7 +405,8 @@ done
 case "$kind" in
   sway) start_sway ${session_options[@]+"${session_options[@]}"} ;;
   gnome) start_gnome ${session_options[@]+"${session_options[@]}"} ;;
-  *) die "no session of kind $kind; there are sway and gnome" ;;
+  kwin) start_kwin ${session_options[@]+"${session_options[@]}"} ;;
+  *) die "no session of kind $kind; there are sway, gnome and kwin" ;;
 esac
 
 if [ "$hold" = 1 ]; then

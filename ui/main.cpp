@@ -16,6 +16,7 @@
 #include "console_text.h"
 #include "desktop_error.h"
 #include "desktop_services.h"
+#include "kde_entry.h"
 #include "main_window.h"
 #include "native_window.h"
 #include "platform_check.h"
@@ -30,6 +31,9 @@ constexpr const char* Usage =
     "                                       \"Play fast\" in the picture area's menu,\n"
     "                                       --find-board lays the window over the\n"
     "                                       game on the screen, as Ctrl+F does\n"
+    "       tileplayer --authorize-kde      let KDE Plasma's compositor, KWin, show\n"
+    "                                       this program the screen and take its\n"
+    "                                       clicks: writes a desktop entry for it\n"
     "       tileplayer --analyze [--at X,Y] PICTURE...\n"
     "                                       print what the player reads in pictures;\n"
     "                                       in one larger than 400 x 400 it finds the\n"
@@ -144,11 +148,31 @@ int RunPlayer(int argc, char** argv, const TPlayerOptions& options) {
   }
 }
 
+// Writes the desktop entry by which KWin authorises this executable.
+int AuthorizeKde() {
+  try {
+    const std::string path = tileplayer::WriteKdeEntry();
+    std::cout << "tileplayer: wrote " << path << "; KWin now lets " << tileplayer::RunningProgram()
+              << " read the screen and click. Start tileplayer again to play.\n";
+    return 0;
+  } catch (const tileplayer::TDesktopError& error) {
+    std::cerr << "tileplayer: " << error.what() << '\n';
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tileplayer::UseUtf8Console();
   if (argc >= 2 && std::strcmp(argv[1], "--analyze") == 0) return RunAnalyzer(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], tileplayer::AuthorizeKdeOption) == 0) {
+    if (argc > 2) {
+      std::cerr << "tileplayer: unknown option " << argv[2] << '\n' << Usage;
+      return 2;
+    }
+    return AuthorizeKde();
+  }
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::cout << Usage;
     return 0;

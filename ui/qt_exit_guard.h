@@ -38,8 +38,9 @@ class TLostConnectionWatch {
 
 // Writes `line` to standard error, after whatever standard output holds, as
 // the process's last words: every message Qt gives from now on, as it loses
-// the window system or is torn down, is held back. The caller then ends the
-// process.
+// the window system or is torn down, is held back, and one given on another
+// thread than the guard's ends the process there with status 1. The caller
+// then ends the process with status 1.
 void SayLastLine(const std::string& line);
 
 }  // namespace tileplayer

@@ -16,7 +16,7 @@ namespace tiledemo {
 
 using tileplayer::TPoint;
 
-enum class TDesktopKind { X11, Sway, Gnome, Windows };
+enum class TDesktopKind { X11, Sway, Gnome, Kde, Windows };
 
 struct TDesktopTraits {
   // What --desktop chooses it by, and the option errors call it; the Windows
@@ -48,7 +48,7 @@ std::optional<TDesktopKind> DesktopKindNamed(std::string_view name);
 
 // Returns the names of the kinds that --desktop chooses and whose `trait`
 // holds (all of them for nullptr), joined as a sentence would: "sway",
-// "x11, sway or gnome".
+// "x11, sway, gnome or kde".
 std::string DesktopNamesWith(bool TDesktopTraits::*trait);
 
 class TDemoStage;

@@ -15,6 +15,7 @@ namespace tiledemo {
 std::unique_ptr<TDemoDesktop> MakeX11Desktop(TDemoStage& stage);
 std::unique_ptr<TDemoDesktop> MakeSwayDesktop(TDemoStage& stage);
 std::unique_ptr<TDemoDesktop> MakeGnomeDesktop(TDemoStage& stage);
+std::unique_ptr<TDemoDesktop> MakeKdeDesktop(TDemoStage& stage);
 std::unique_ptr<TDemoDesktop> MakeWineDesktop(TDemoStage& stage);
 
 namespace {
@@ -29,13 +30,14 @@ struct TDesktopEntry {
 
 // Name, on the X display, finds the board on Go, XWayland, hides the board,
 // lays the player over the board, the hand's delay after a good move.
-const std::array<TDesktopEntry, 4> Desktops{{
+const std::array<TDesktopEntry, 5> Desktops{{
     {TDesktopKind::X11, {"x11", true, false, false, false, false, 0}, &MakeX11Desktop, true},
     {TDesktopKind::Sway, {"sway", false, true, true, true, true, 300}, &MakeSwayDesktop, true},
     {TDesktopKind::Gnome,
      {"gnome", false, true, false, false, false, 300},
      &MakeGnomeDesktop,
      true},
+    {TDesktopKind::Kde, {"kde", false, true, false, false, false, 300}, &MakeKdeDesktop, true},
     {TDesktopKind::Windows,
      {"windows", true, false, false, false, false, 0},
      &MakeWineDesktop,

@@ -115,6 +115,24 @@ void TDemoStage::AwaitShown(TChild& child, const std::string& event, const std::
   throw TDriverError(late + " within " + std::to_string(StartPatience.count() / 1000) + " s");
 }
 
+TPoint TDemoStage::AwaitGoButton(const std::string& shower,
+                                 const std::function<std::optional<TPoint>()>& find) {
+  std::optional<TPoint> last;
+  std::optional<TPoint> found;
+  TTimePoint nextLook = TSteadyClock::now();
+  // The compositor may still be placing the window the first time it shows.
+  AwaitShown(Player(), "its window showed",
+             shower + " showed no window of tileplayer with its Go button", [&] {
+               if (TSteadyClock::now() < nextLook) return false;
+               nextLook = After(ScreenPoll);
+               last = found;
+               found = find();
+               return found && found == last;
+             });
+  Say("the player's window shows its Go button at " + PointText(*found));
+  return *found;
+}
+
 void TDemoStage::RunAt(TTimePoint when, std::function<void()> action) {
   FDue.emplace(when, std::move(action));
 }

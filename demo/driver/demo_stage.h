@@ -25,6 +25,8 @@ using TTimePoint = TSteadyClock::time_point;
 inline constexpr std::chrono::milliseconds StartPatience(30000);
 // Several frames at 60 Hz: a compositor has drawn what it was asked to by then.
 inline constexpr std::chrono::milliseconds FrameWait(200);
+// How often the demo looks at a screen it can only see in pictures.
+inline constexpr std::chrono::milliseconds ScreenPoll(100);
 
 // Returns the time `delay` from now.
 TTimePoint After(std::chrono::milliseconds delay);
@@ -73,6 +75,11 @@ class TDemoStage {
   // time runs out ("`late` within 30 s").
   void AwaitShown(TChild& child, const std::string& event, const std::string& late,
                   const std::function<bool()>& shown);
+  // Waits as AwaitShown does until `find`, asked every ScreenPoll, gives the
+  // same centre of the player's Go button twice in a row, as a window that its
+  // compositor `shower` has done placing shows it; says where, and returns it.
+  TPoint AwaitGoButton(const std::string& shower,
+                       const std::function<std::optional<TPoint>()>& find);
   // Runs `action` from the first wait at or after `when`.
   void RunAt(TTimePoint when, std::function<void()> action);
 

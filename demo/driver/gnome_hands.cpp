@@ -13,15 +13,9 @@ namespace {
 
 using tileplayer::TDesktopError;
 
-// Runs `step` and turns the session's failure into the demo's, saying what
-// the demo was doing.
 template <typename TStep>
 void Session(const char* doing, const TStep& step) {
-  try {
-    step();
-  } catch (const TDesktopError& error) {
-    throw TDriverError(std::string("cannot ") + doing + " on the demo's mutter: " + error.what());
-  }
+  DesktopStep("mutter", doing, step);
 }
 
 }  // namespace

@@ -68,6 +68,13 @@ TClientLaunch THeadlessSession::ClientLaunch(TClientLaunch launch, bool onX11) c
   return launch;
 }
 
+TClientLaunch THeadlessSession::NativeLaunch(const std::string& name,
+                                             const QStringList& arguments) const {
+  TClientLaunch launch = ClientLaunch(SiblingLaunch(name, arguments));
+  launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
+  return launch;
+}
+
 std::optional<std::string> THeadlessSession::Fault() {
   if (FLauncher.state() != QProcess::NotRunning) return std::nullopt;
   return "the demo's " + FKind.toStdString() + " session ended during the play:\n" +

@@ -34,6 +34,9 @@ class THeadlessSession {
   // caller's QT_QPA_PLATFORM and TILEPLAYER_BACKEND are left out: the client
   // chooses its Qt platform and backend itself unless told afterwards.
   TClientLaunch ClientLaunch(TClientLaunch launch, bool onX11 = false) const;
+  // Returns how to start program `name` of the demo's folder with `arguments`
+  // as a native Wayland client of the session.
+  TClientLaunch NativeLaunch(const std::string& name, const QStringList& arguments) const;
 
   // Returns why the session ended, with the end of its logs, or nothing while
   // it runs.

@@ -14,10 +14,6 @@ namespace tiledemo {
 
 namespace {
 
-using std::chrono::milliseconds;
-
-// How often the demo looks at the screen for the player's Go button.
-constexpr milliseconds ScreenPoll(100);
 // mutter stamps a remote desktop's press when it serves the D-Bus call, not
 // when the player sent it: seen 8 ms late while the machine was building.
 constexpr int MutterStampSlackMs = 20;
@@ -31,7 +27,7 @@ class TMutterDesktop final : public TDemoDesktop {
   }
   void StartSession() override;
   void PlaceGame() override;
-  void StartPlayer() override { FStage.StartPlayer(NativeLaunch("tileplayer", {})); }
+  void StartPlayer() override { FStage.StartPlayer(FSession->NativeLaunch("tileplayer", {})); }
   TPoint FindGo() override;
 
   TPoint ScreenSize() override { return FHands->ScreenSize(); }
@@ -47,14 +43,6 @@ class TMutterDesktop final : public TDemoDesktop {
   int StampSlackMs() const override { return MutterStampSlackMs; }
 
  private:
-  // Returns how to start program `name` of the demo as a native Wayland
-  // client of the session.
-  TClientLaunch NativeLaunch(const std::string& name, const QStringList& arguments) const {
-    TClientLaunch launch = FSession->ClientLaunch(SiblingLaunch(name, arguments));
-    launch.Environment.insert("QT_QPA_PLATFORM", "wayland");
-    return launch;
-  }
-
   TDemoStage& FStage;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
@@ -75,7 +63,8 @@ void TMutterDesktop::PlaceGame() {
   // The whole screen is the only witness of the window's arrival: it changes,
   // then stays still for a few frames.
   const std::size_t before = FHands->ScreenDigest();
-  TChild& game = FStage.StartGame(NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
+  TChild& game =
+      FStage.StartGame(FSession->NativeLaunch("tilegame", FStage.GameArguments(std::nullopt)));
   std::size_t last = before;
   std::optional<TTimePoint> quietSince;
   FStage.AwaitShown(game, "mutter showed its window", "mutter showed no window of tilegame", [&] {
@@ -90,20 +79,7 @@ void TMutterDesktop::PlaceGame() {
 }
 
 TPoint TMutterDesktop::FindGo() {
-  std::optional<TPoint> last;
-  std::optional<TPoint> found;
-  TTimePoint nextLook = TSteadyClock::now();
-  // mutter may still be placing the window the first time it shows.
-  FStage.AwaitShown(FStage.Player(), "its window showed",
-                    "mutter showed no window of tileplayer with its Go button", [&] {
-                      if (TSteadyClock::now() < nextLook) return false;
-                      nextLook = After(ScreenPoll);
-                      last = found;
-                      found = FHands->FindGoButton();
-                      return found && found == last;
-                    });
-  FStage.Say("the player's window shows its Go button at " + PointText(*found));
-  return *found;
+  return FStage.AwaitGoButton("mutter", [this] { return FHands->FindGoButton(); });
 }
 
 }  // namespace

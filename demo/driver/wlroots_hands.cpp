@@ -10,15 +10,9 @@ namespace tiledemo {
 
 namespace {
 
-// Runs `step` and turns the compositor's failure into the demo's, saying what
-// the demo was doing.
 template <typename TStep>
 auto Compositor(const char* doing, const TStep& step) {
-  try {
-    return step();
-  } catch (const tileplayer::TWlrootsError& error) {
-    throw TDriverError(std::string("cannot ") + doing + " on the demo's sway: " + error.what());
-  }
+  return DesktopStep("sway", doing, step);
 }
 
 }  // namespace

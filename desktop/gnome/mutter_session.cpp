@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -11,11 +10,10 @@
 #include <QObject>
 #include <QVariantMap>
 
-#include <atomic>
-#include <cstdlib>
 #include <optional>
 
 #include "desktop_error.h"
+#include "session_bus.h"
 
 namespace tileplayer {
 
@@ -33,41 +31,6 @@ constexpr int CallTimeoutMs = 5000;
 // The vertical scroll axis of Mutter's discrete axis input.
 constexpr unsigned VerticalAxis = 0;
 
-std::string BusAddressText() {
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return "DBUS_SESSION_BUS_ADDRESS is not set";
-  return std::string("DBUS_SESSION_BUS_ADDRESS=\"") + address + "\"";
-}
-
-// A session bus connection of its own, closed with this object.
-class TBusConnection {
- public:
-  TBusConnection()
-      : FName(QStringLiteral("tileplayer-mutter-%1").arg(NextNumber++)),
-        FConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, FName)) {}
-  ~TBusConnection() { QDBusConnection::disconnectFromBus(FName); }
-  TBusConnection(const TBusConnection&) = delete;
-  TBusConnection& operator=(const TBusConnection&) = delete;
-  QDBusConnection& operator*() { return FConnection; }
-  QDBusConnection* operator->() { return &FConnection; }
-
- private:
-  static inline std::atomic<int> NextNumber = 0;
-  QString FName;
-  QDBusConnection FConnection;
-};
-
-std::string NoBusText(const QDBusConnection& connection) {
-  std::string text = "cannot reach the session bus (" + BusAddressText() + ")";
-  // Without an address, D-Bus only says why it could not start a bus of its
-  // own, which this program never asks for.
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return text;
-  const QString reason = connection.lastError().message();
-  if (!reason.isEmpty()) text += ": " + reason.toStdString();
-  return text;
-}
-
 }  // namespace
 
 // Takes the stream's PipeWireStreamAdded signal and the session's Closed in.
@@ -82,7 +45,7 @@ class TStreamAddedCatcher : public QObject {
 };
 
 struct TMutterSession::TImpl {
-  TBusConnection Bus;
+  TSessionBus Bus;
   // Heard from the session's start to its end.
   TStreamAddedCatcher Catcher;
   QString RemoteDesktopPath;
@@ -99,21 +62,17 @@ struct TMutterSession::TImpl {
     message.setArguments(arguments);
     const QDBusMessage reply = Bus->call(message, QDBus::Block, CallTimeoutMs);
     if (reply.type() != QDBusMessage::ErrorMessage) return reply;
-    const QString error = reply.errorName();
-    if (Started) ThrowIfGone(error, reply.errorMessage(), what);
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+    if (Started) ThrowIfGone(reply.errorName(), reply.errorMessage(), what);
+    const TBusFailure failure = BusFailureOf(reply);
+    if (failure == TBusFailure::NoOwner)
       throw TDesktopError(service.toStdString() +
                           " is not on the session bus; this backend needs GNOME's compositor, "
                           "Mutter (" +
                           BusAddressText() + ")");
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"))
+    if (failure == TBusFailure::NoSuchMethod)
       throw TDesktopError("Mutter does not offer " + interface.toStdString() + "." +
                           method.toStdString() + " (" + reply.errorMessage().toStdString() + ")");
-    if (error == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
-        error == QStringLiteral("org.freedesktop.DBus.Error.Timeout"))
+    if (failure == TBusFailure::NoAnswer)
       throw TDesktopError("Mutter did not answer " + what + " within " +
                           std::to_string(CallTimeoutMs / 1000) + " s");
     throw TDesktopError("Mutter refused " + what + ": " + reply.errorMessage().toStdString());
@@ -246,7 +205,7 @@ void TMutterSession::Scroll(int steps) {
 }
 
 std::string MutterProblem() {
-  TBusConnection bus;
+  TSessionBus bus;
   if (!bus->isConnected()) return NoBusText(*bus);
   const QDBusReply<bool> owned = bus->interface()->isServiceRegistered(ScreenCastService);
   if (!owned.isValid()) return NoBusText(*bus);

@@ -1,18 +1,10 @@
-// The failures of the Wayland backend, in the program's own words.
+// The failures of the wlroots backend: those of its Wayland connection.
 #pragma once
 
-#include <string>
-
-#include "desktop_error.h"
+#include "wayland_error.h"
 
 namespace tileplayer {
 
-// A compositor that cannot be reached, lacks a protocol the backend needs, or
-// fails a capture or a click. A TDesktopError, so that the play run ends on it
-// as on any other backend's failure.
-class TWlrootsError : public TDesktopError {
- public:
-  explicit TWlrootsError(const std::string& what) : TDesktopError(what) {}
-};
+using TWlrootsError = TWaylandError;
 
 }  // namespace tileplayer

@@ -266,8 +266,8 @@ TEST_F(BackendLoaderTest, TableComesFromTheBuild) {
     if (entry.Make != nullptr) built += (built.empty() ? "" : ",") + std::string(entry.Name);
   }
   EXPECT_EQ(built, TILEPLAYER_TEST_BUILT_BACKENDS);
-  EXPECT_EQ(listed.size(), 4u);
-  for (const char* name : {"x11", "wlroots", "gnome", "win32"})
+  EXPECT_EQ(listed.size(), 5u);
+  for (const char* name : {"x11", "wlroots", "gnome", "kwin", "win32"})
     EXPECT_TRUE(listed.contains(name)) << name;
   ASSERT_FALSE(built.empty());
   const std::string first = built.substr(0, built.find(','));

@@ -22,15 +22,6 @@ void Swaymsg(const std::string& command);
 // Brings both outputs back to where every test starts.
 void ResetOutputs();
 
-// A colour that differs from its neighbours' in both directions and repeats
-// only every 256 pixels, so that a pixel read from one place too far or from
-// a mirrored place shows.
-constexpr std::uint32_t LayoutPattern(int x, int y) {
-  return 0xFF000000u | (static_cast<std::uint32_t>(x & 0xFF) << 16) |
-         (static_cast<std::uint32_t>(y & 0xFF) << 8) |
-         static_cast<std::uint32_t>(((x >> 8) * 37 + (y >> 8) * 11 + 64) & 0xFF);
-}
-
 // Starts every test on the outputs of ResetOutputs, and leaves them so; skips
 // when there is no sway.
 class TSwayTest : public ::testing::Test {

@@ -18,36 +18,11 @@ class TWlrootsPointerTest : public TSwayTest {};
 
 TEST_F(TWlrootsPointerTest, ClicksLandOnceExactlyWhereAsked) {
   TTestClient client;
-  const TRect left{100, 100, 500, 500};
-  const TRect right{OutputWidth + 20, 50, OutputWidth + 420, 450};
-  const int leftSurface = client.ShowLayer("HEADLESS-1", 0, 0, left, 1, LayoutPattern);
-  const int rightSurface = client.ShowLayer("HEADLESS-2", OutputWidth, 0, right, 1, LayoutPattern);
   TWaylandConnection connection;
   TWlrootsPointer pointer(connection);
-  client.WaitForPointer();
-  TPointerView view;
-  ExpectNoClick(view, client.TakeEvents());
-
-  struct TCase {
-    int X;
-    int Y;
-    const TRect* Surface;
-    int Index;
-  } cases[] = {
-      {100, 100, &left, leftSurface},  // the surface's first pixel
-      {499, 499, &left, leftSurface},  // its last
-      {100 + CellCenter(5), 100 + CellCenter(7), &left, leftSurface},
-      {right.Left + CellCenter(1), right.Top + CellCenter(10), &right, rightSurface},
-      {right.Right - 1, right.Top, &right, rightSurface},
-      // The same point twice: the pointer does not move, the click still lands.
-      {right.Right - 1, right.Top, &right, rightSurface},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "click at (" << c.X << ", " << c.Y << ")");
-    pointer.ClickAt(c.X, c.Y);
-    client.Sync();
-    ExpectOneClick(view, client.TakeEvents(), c.Index, c.X - c.Surface->Left, c.Y - c.Surface->Top);
-  }
+  ExpectClicksLandWhereAsked(
+      client, "HEADLESS-1", "HEADLESS-2", OutputWidth, [&](int x, int y) { pointer.ClickAt(x, y); },
+      [] {});
 }
 
 TEST_F(TWlrootsPointerTest, TheFirstClickOfANewPointerLands) {

@@ -52,4 +52,39 @@ void ExpectNoClick(TPointerView& view, const std::vector<TPointerEvent>& events)
   }
 }
 
+void ExpectClicksLandWhereAsked(TTestClient& client, const std::string& leftOutput,
+                                const std::string& rightOutput, int outputWidth,
+                                const std::function<void(int x, int y)>& click,
+                                const std::function<void()>& afterClick) {
+  const TRect left{100, 100, 500, 500};
+  const TRect right{outputWidth + 20, 50, outputWidth + 420, 450};
+  const int leftSurface = client.ShowLayer(leftOutput, 0, 0, left, 1, LayoutPattern);
+  const int rightSurface = client.ShowLayer(rightOutput, outputWidth, 0, right, 1, LayoutPattern);
+  client.WaitForPointer();
+  TPointerView view;
+  ExpectNoClick(view, client.TakeEvents());
+
+  struct TCase {
+    int X;
+    int Y;
+    const TRect* Surface;
+    int Index;
+  } cases[] = {
+      {100, 100, &left, leftSurface},  // the surface's first pixel
+      {499, 499, &left, leftSurface},  // its last
+      {100 + CellCenter(5), 100 + CellCenter(7), &left, leftSurface},
+      {right.Left + CellCenter(1), right.Top + CellCenter(10), &right, rightSurface},
+      {right.Right - 1, right.Top, &right, rightSurface},
+      // The same point twice: the pointer does not move, the click still lands.
+      {right.Right - 1, right.Top, &right, rightSurface},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "click at (" << c.X << ", " << c.Y << ")");
+    click(c.X, c.Y);
+    client.Sync();
+    ExpectOneClick(view, client.TakeEvents(), c.Index, c.X - c.Surface->Left, c.Y - c.Surface->Top);
+    afterClick();
+  }
+}
+
 }  // namespace tileplayer::test

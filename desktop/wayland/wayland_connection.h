@@ -1,5 +1,5 @@
-// A connection to a Wayland compositor: the globals the backend uses and the
-// layout of the outputs, kept up to date by the events each wait dispatches.
+// A connection to a Wayland compositor: the globals the Wayland backends use and
+// the layout of the outputs, kept up to date by the events each wait dispatches.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct zwlr_screencopy_manager_v1;
 struct zwlr_virtual_pointer_manager_v1;
 struct ext_idle_notifier_v1;
 struct org_kde_kwin_idle;
+struct org_kde_kwin_fake_input;
 
 namespace tileplayer {
 
@@ -55,11 +56,11 @@ struct TWaylandOutput {
 };
 
 // An open connection, closed on destruction. Every failure of the connection,
-// a protocol error included, is thrown as TWlrootsError.
+// a protocol error included, is thrown as TWaylandError.
 class TWaylandConnection {
  public:
   // Connects to `displayName`, or $WAYLAND_DISPLAY when empty, and learns the
-  // compositor's globals and outputs. Throws TWlrootsError naming the display
+  // compositor's globals and outputs. Throws TWaylandError naming the display
   // when it cannot be reached.
   explicit TWaylandConnection(const std::string& displayName = std::string());
   ~TWaylandConnection();
@@ -79,6 +80,14 @@ class TWaylandConnection {
   zwlr_virtual_pointer_manager_v1* VirtualPointerManager() const { return FVirtualPointer; }
   ext_idle_notifier_v1* IdleNotifier() const { return FIdleNotifier; }
   org_kde_kwin_idle* KdeIdle() const { return FKdeIdle; }
+  // Returns whether the compositor offers fake input, which KWin offers only
+  // to a program that an installed desktop entry authorises.
+  bool OffersFakeInput() const { return FFakeInputName != 0; }
+  // Binds fake input at most once, at version 4 at most, and returns it; nullptr
+  // when it is not offered, for binding it then would end the connection. Bound
+  // only when asked for: KWin makes an input device of each binding.
+  org_kde_kwin_fake_input* BindFakeInput();
+  std::uint32_t FakeInputVersion() const { return FFakeInputVersion; }
 
   // Returns the wl_seat capabilities the compositor last announced.
   std::uint32_t SeatCapabilities() const { return FSeatCapabilities; }
@@ -106,12 +115,12 @@ class TWaylandConnection {
   // Returns whether events dispatched now answer this connection's own input.
   bool OwnInputUnderway() const { return FOwnInputDepth > 0; }
 
-  // Throws TWlrootsError for a compositor that lacks `interface`, which the
+  // Throws TWaylandError for a compositor that lacks `interface`, which the
   // backend needs to `purpose` ("read the screen"), naming `protocol` (its
   // protocol's name) and `offeredBy`, the compositors known to offer it.
   [[noreturn]] void ThrowMissing(const char* interface, const char* protocol, const char* purpose,
                                  const char* offeredBy) const;
-  // Throws TWlrootsError for the connection's failure during `what`.
+  // Throws TWaylandError for the connection's failure during `what`.
   [[noreturn]] void Fail(const char* what) const;
 
  private:
@@ -134,6 +143,9 @@ class TWaylandConnection {
   zwlr_virtual_pointer_manager_v1* FVirtualPointer = nullptr;
   ext_idle_notifier_v1* FIdleNotifier = nullptr;
   org_kde_kwin_idle* FKdeIdle = nullptr;
+  std::uint32_t FFakeInputName = 0;
+  std::uint32_t FFakeInputVersion = 0;
+  org_kde_kwin_fake_input* FFakeInput = nullptr;
   std::vector<std::unique_ptr<TWaylandOutput>> FOutputs;
   int FOwnInputDepth = 0;
 };

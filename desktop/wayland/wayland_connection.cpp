@@ -10,10 +10,11 @@
 #include <cstring>
 
 #include "ext-idle-notify-v1-client-protocol.h"
+#include "fake-input-client-protocol.h"
 #include "idle-client-protocol.h"
+#include "wayland_error.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
-#include "wlroots_error.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace tileplayer {
@@ -124,12 +125,12 @@ TWaylandConnection::TWaylandConnection(const std::string& displayName)
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const bool handedOver = displayName.empty() && socket != nullptr && *socket != '\0';
   if (!handedOver && FName.front() != '/' && (runtime == nullptr || *runtime == '\0'))
-    throw TWlrootsError("cannot connect to Wayland display \"" + FName +
+    throw TWaylandError("cannot connect to Wayland display \"" + FName +
                         "\": XDG_RUNTIME_DIR is not set");
   FDisplay = wl_display_connect(displayName.empty() ? nullptr : displayName.c_str());
   if (FDisplay == nullptr) {
     const char* environment = std::getenv("WAYLAND_DISPLAY");
-    throw TWlrootsError("cannot connect to Wayland display \"" + FName + "\"" +
+    throw TWaylandError("cannot connect to Wayland display \"" + FName + "\"" +
                         (displayName.empty() && (environment == nullptr || *environment == '\0')
                              ? " (WAYLAND_DISPLAY is not set)"
                              : ""));
@@ -155,6 +156,7 @@ void TWaylandConnection::Close() {
     if (output->XdgOutput != nullptr) zxdg_output_v1_destroy(output->XdgOutput);
     wl_output_destroy(output->Output);
   }
+  if (FFakeInput != nullptr) org_kde_kwin_fake_input_destroy(FFakeInput);
   if (FKdeIdle != nullptr) org_kde_kwin_idle_destroy(FKdeIdle);
   if (FIdleNotifier != nullptr) ext_idle_notifier_v1_destroy(FIdleNotifier);
   if (FVirtualPointer != nullptr) zwlr_virtual_pointer_manager_v1_destroy(FVirtualPointer);
@@ -165,6 +167,7 @@ void TWaylandConnection::Close() {
   wl_registry_destroy(FRegistry);
   wl_display_disconnect(FDisplay);
   FOutputs.clear();
+  FFakeInput = nullptr;
   FKdeIdle = nullptr;
   FIdleNotifier = nullptr;
   FVirtualPointer = nullptr;
@@ -210,7 +213,17 @@ void TWaylandConnection::Bind(std::uint32_t name, const char* interfaceName,
   } else if (interface == org_kde_kwin_idle_interface.name && FKdeIdle == nullptr) {
     FKdeIdle =
         BindGlobal<org_kde_kwin_idle>(FRegistry, name, org_kde_kwin_idle_interface, version, 1);
+  } else if (interface == org_kde_kwin_fake_input_interface.name && FFakeInputName == 0) {
+    FFakeInputName = name;
+    FFakeInputVersion = std::min(version, 4u);
   }
+}
+
+org_kde_kwin_fake_input* TWaylandConnection::BindFakeInput() {
+  if (FFakeInput == nullptr && FFakeInputName != 0)
+    FFakeInput = BindGlobal<org_kde_kwin_fake_input>(
+        FRegistry, FFakeInputName, org_kde_kwin_fake_input_interface, FFakeInputVersion, 4);
+  return FFakeInput;
 }
 
 void TWaylandConnection::WatchXdgOutput(TWaylandOutput& output) {
@@ -220,6 +233,8 @@ void TWaylandConnection::WatchXdgOutput(TWaylandOutput& output) {
 }
 
 void TWaylandConnection::Forget(std::uint32_t name) {
+  // A fake input already bound stays usable; it is only offered no more.
+  if (name == FFakeInputName) FFakeInputName = 0;
   const auto gone = std::find_if(FOutputs.begin(), FOutputs.end(),
                                  [name](const auto& output) { return output->GlobalName == name; });
   if (gone == FOutputs.end()) return;
@@ -283,7 +298,7 @@ bool TWaylandConnection::DispatchUntil(const std::function<bool()>& done, int ti
     if (ready <= 0) {
       wl_display_cancel_read(FDisplay);
       if (ready < 0 && errno != EINTR)
-        throw TWlrootsError(std::string("cannot wait for Wayland display \"") + FName +
+        throw TWaylandError(std::string("cannot wait for Wayland display \"") + FName +
                             "\" during " + what + ": " + std::strerror(errno));
       if (ready == 0 && left <= 0) return false;
       continue;
@@ -298,7 +313,7 @@ bool TWaylandConnection::DispatchUntil(const std::function<bool()>& done, int ti
 
 void TWaylandConnection::ThrowMissing(const char* interface, const char* protocol,
                                       const char* purpose, const char* offeredBy) const {
-  throw TWlrootsError(std::string("the Wayland compositor on \"") + FName + "\" offers no " +
+  throw TWaylandError(std::string("the Wayland compositor on \"") + FName + "\" offers no " +
                       interface + " (" + protocol + "), which tileplayer needs to " + purpose +
                       "; " + offeredBy + " offer it");
 }
@@ -309,12 +324,12 @@ void TWaylandConnection::Fail(const char* what) const {
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
     const std::uint32_t code = wl_display_get_protocol_error(FDisplay, &interface, &id);
-    throw TWlrootsError(std::string("the Wayland compositor on \"") + FName +
+    throw TWaylandError(std::string("the Wayland compositor on \"") + FName +
                         "\" ended the connection during " + what + ": protocol error " +
                         std::to_string(code) + " on " +
                         (interface != nullptr ? interface->name : "an unknown object"));
   }
-  throw TWlrootsError(std::string("lost the connection to Wayland display \"") + FName +
+  throw TWaylandError(std::string("lost the connection to Wayland display \"") + FName +
                       "\" during " + what +
                       (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
 }

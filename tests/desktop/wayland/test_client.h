@@ -17,6 +17,15 @@ namespace tileplayer::test {
 // The colour of each layout pixel as 0xFFRRGGBB.
 using TPattern = std::function<std::uint32_t(int x, int y)>;
 
+// A colour that differs from its neighbours' in both directions and repeats
+// only every 256 pixels, so that a pixel read from one place too far or from
+// a mirrored place shows.
+constexpr std::uint32_t LayoutPattern(int x, int y) {
+  return 0xFF000000u | (static_cast<std::uint32_t>(x & 0xFF) << 16) |
+         (static_cast<std::uint32_t>(y & 0xFF) << 8) |
+         static_cast<std::uint32_t>(((x >> 8) * 37 + (y >> 8) * 11 + 64) & 0xFF);
+}
+
 // One event of the client's wl_pointer. Positions are surface-local.
 struct TPointerEvent {
   enum class TKind { Enter, Leave, Motion, Button };
