@@ -20,8 +20,10 @@ constexpr TPoint ImageOffset{tileplayer::Image1Layout.Left, tileplayer::Image1La
 
 // Returns where the board's top-left goes on a screen of `size`: centred so
 // that the player's window fits around it with room for the title bars above,
-// or, when the player finds the board itself, in the bottom-right corner,
-// clear of the window's stored place. Throws TDriverError when the screen is
+// or, when the player finds the board itself, towards the bottom-right
+// corner, yet far enough from the right edge that the window laid over it
+// keeps Go on the screen: there the player lays it, where a board nearer the
+// edge is played where it was found. Throws TDriverError when the screen is
 // too small.
 TPoint BoardSpot(TPoint size, bool find) {
   const int playerWidth = tileplayer::Form1Layout.Width;
@@ -31,7 +33,8 @@ TPoint BoardSpot(TPoint size, bool find) {
                        "; the demo needs at least " + std::to_string(playerWidth + 2 * Margin) +
                        " x " + std::to_string(playerHeight + 2 * Margin));
   if (find)
-    return {size.X - tileplayer::CaptureSize - Margin, size.Y - tileplayer::CaptureSize - Margin};
+    return {size.X - playerWidth - Margin + ImageOffset.X,
+            size.Y - tileplayer::CaptureSize - Margin};
   return {(size.X - playerWidth) / 2, std::max(Margin, (size.Y - playerHeight) / 2)};
 }
 
