@@ -45,7 +45,6 @@ QStringList TDemoStage::GameArguments(std::optional<TPoint> spot) const {
                         QString::number(FOptions.Moves)};
   if (spot) arguments << "--at" << QString::fromStdString(PointText(*spot));
   if (FOptions.Colors) arguments << "--colours" << QString::number(*FOptions.Colors);
-  if (FOptions.AnimateMs > 0) arguments << "--animate" << QString::number(FOptions.AnimateMs);
   return arguments;
 }
 
@@ -55,8 +54,7 @@ TChild& TDemoStage::StartGame(const TClientLaunch& launch) {
   return *FGame;
 }
 
-TChild& TDemoStage::StartPlayer(TClientLaunch launch) {
-  if (FOptions.Fast) launch.Arguments << "--fast";
+TChild& TDemoStage::StartPlayer(const TClientLaunch& launch) {
   FPlayer = std::make_unique<TChild>("tileplayer", launch, "player | ",
                                      [this](const std::string& line) { OnPlayerOutput(line); });
   return *FPlayer;

@@ -74,11 +74,10 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   }
 
   const int slackMs = outcome.StampSlackMs;
-  const TPlayPace pace{options.Fast, options.AnimateMs};
   const std::vector<std::string> checked =
-      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs, pace)
+      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
       : options.MovePointerAfterMoves
-          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs, pace)
+          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs)
           : CheckPlainPlay(record);
   faults.insert(faults.end(), checked.begin(), checked.end());
   return faults;
@@ -94,10 +93,7 @@ std::vector<std::string> SummaryLines(const TPlayRecord& record, const TPlayOutc
           std::to_string(PlayerPasses(record.Player).size()) + ", play time " +
           Seconds(outcome.PlaySeconds) +
           (outcome.NoFirstPass || outcome.TimedOut ? " (from Go until the demo gave up)"
-                                                   : " (from Go to the player's stop)") +
-          (outcome.GameOverSeconds
-               ? ", game over " + Seconds(*outcome.GameOverSeconds) + " after Go"
-               : std::string()),
+                                                   : " (from Go to the player's stop)"),
       "screenshots: " + (shots / "start.png").string() + ", " + (shots / "end.png").string()};
   for (const std::string& fault : faults) lines.push_back("FAULT: " + fault);
   lines.push_back(faults.empty() ? "result: ok"
