@@ -94,6 +94,21 @@ class TDemoDesktop {
   virtual int StampSlackMs() const = 0;
 };
 
+// A desktop whose mouse, keyboard and screenshots are one `THands`, made by
+// StartSession: the pointer and the screen go to it unchanged. A desktop that
+// owns a session must let go of the hands before the session ends.
+template <typename THands>
+class THandsDesktop : public TDemoDesktop {
+ public:
+  TPoint ScreenSize() override { return FHands->ScreenSize(); }
+  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
+  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
+  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
+
+ protected:
+  std::optional<THands> FHands;
+};
+
 // Returns the desktop of `kind` for the play on `stage`, which must outlive it;
 // nothing is started yet. Throws TDriverError when this build cannot play there.
 std::unique_ptr<TDemoDesktop> MakeDemoDesktop(TDesktopKind kind, TDemoStage& stage);

@@ -26,9 +26,11 @@ constexpr int Margin = 40;
 // it: a few milliseconds late on a busy machine.
 constexpr int KwinStampSlackMs = 20;
 
-class TKdeDesktop final : public TDemoDesktop {
+class TKdeDesktop final : public THandsDesktop<TKwinHands> {
  public:
   explicit TKdeDesktop(TDemoStage& stage) : FStage(stage) {}
+  // The hands work in the session, which the base would outlive them by.
+  ~TKdeDesktop() override { FHands.reset(); }
 
   std::string Describe() const override {
     return ", on a private headless KWin, the game a native Wayland client";
@@ -37,11 +39,6 @@ class TKdeDesktop final : public TDemoDesktop {
   void PlaceGame() override;
   void StartPlayer() override;
   TPoint FindGo() override;
-
-  TPoint ScreenSize() override { return FHands->ScreenSize(); }
-  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
-  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
-  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
   std::optional<std::string> SessionFault() override { return FSession->Fault(); }
   std::optional<TPoint> BoardShownAt() const override { return FBoard; }
@@ -52,7 +49,6 @@ class TKdeDesktop final : public TDemoDesktop {
   TDemoStage& FStage;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
-  std::optional<TKwinHands> FHands;
   std::optional<TPoint> FBoard;
 };
 

@@ -18,9 +18,11 @@ namespace {
 // when the player sent it: seen 8 ms late while the machine was building.
 constexpr int MutterStampSlackMs = 20;
 
-class TMutterDesktop final : public TDemoDesktop {
+class TMutterDesktop final : public THandsDesktop<TGnomeHands> {
  public:
   explicit TMutterDesktop(TDemoStage& stage) : FStage(stage) {}
+  // The hands work in the session, which the base would outlive them by.
+  ~TMutterDesktop() override { FHands.reset(); }
 
   std::string Describe() const override {
     return ", on a private headless mutter, the game a native Wayland client";
@@ -29,11 +31,6 @@ class TMutterDesktop final : public TDemoDesktop {
   void PlaceGame() override;
   void StartPlayer() override { FStage.StartPlayer(FSession->NativeLaunch("tileplayer", {})); }
   TPoint FindGo() override;
-
-  TPoint ScreenSize() override { return FHands->ScreenSize(); }
-  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
-  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
-  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
   std::optional<std::string> SessionFault() override { return FSession->Fault(); }
   // Nothing tells the demo where mutter put the game; the game's own word on
@@ -46,7 +43,6 @@ class TMutterDesktop final : public TDemoDesktop {
   TDemoStage& FStage;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
-  std::optional<TGnomeHands> FHands;
 };
 
 void TMutterDesktop::StartSession() {

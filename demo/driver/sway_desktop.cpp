@@ -68,10 +68,12 @@ std::optional<TSwayWindow> FindIn(const QJsonObject& node, long long pid) {
   return std::nullopt;
 }
 
-class TSwayDesktop final : public TDemoDesktop {
+class TSwayDesktop final : public THandsDesktop<TWlrootsHands> {
  public:
   explicit TSwayDesktop(TDemoStage& stage)
       : FStage(stage), FXwayland(stage.Options().GameOnXwayland) {}
+  // The hands work in the session, which the base would outlive them by.
+  ~TSwayDesktop() override { FHands.reset(); }
 
   std::string Describe() const override {
     return std::string(", on a private headless sway, the game ") +
@@ -81,11 +83,6 @@ class TSwayDesktop final : public TDemoDesktop {
   void PlaceGame() override;
   void StartPlayer() override;
   TPoint FindGo() override { return GoButtonCenter(FPlayerOrigin); }
-
-  TPoint ScreenSize() override { return FHands->ScreenSize(); }
-  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
-  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
-  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
   std::optional<std::string> SessionFault() override { return FSession->Fault(); }
   std::optional<TPoint> BoardShownAt() const override;
@@ -110,7 +107,6 @@ class TSwayDesktop final : public TDemoDesktop {
   bool FXwayland;
   // The session outlives everything that runs on it.
   std::optional<THeadlessSession> FSession;
-  std::optional<TWlrootsHands> FHands;
   TPoint FBoard;
   TPoint FPlayerOrigin;
 };

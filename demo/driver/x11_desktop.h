@@ -12,7 +12,7 @@
 
 namespace tiledemo {
 
-class TX11Desktop : public TDemoDesktop {
+class TX11Desktop : public THandsDesktop<TX11Hands> {
  public:
   explicit TX11Desktop(TDemoStage& stage) : FStage(stage) {}
 
@@ -21,11 +21,6 @@ class TX11Desktop : public TDemoDesktop {
   void PlaceGame() override;
   void StartPlayer() override;
   TPoint FindGo() override;
-
-  TPoint ScreenSize() override { return FHands->ScreenSize(); }
-  void ClickAt(TPoint where) override { FHands->ClickAt(where); }
-  void MoveTo(TPoint where) override { FHands->MoveTo(where); }
-  void SaveScreenshot(const std::filesystem::path& file) override { FHands->SaveScreenshot(file); }
 
   std::optional<std::string> SessionFault() override { return std::nullopt; }
   // Only the game says where its board lies.
@@ -41,7 +36,6 @@ class TX11Desktop : public TDemoDesktop {
   virtual pid_t WindowOwner() const;
 
   TDemoStage& FStage;
-  std::optional<TX11Hands> FHands;
 
  private:
   unsigned long WaitForPlayerWindow();
