@@ -95,8 +95,8 @@ TEST_F(WaylandSocketTest, RefusalAloneCountsAgainstTheCompositor) {
   const std::vector<TCase> cases{
       {"answering", FRuntime, "wayland-7", true, FRuntime + "/wayland-7", ""},
       {"wayland-0 by default", FRuntime, std::nullopt, true, FRuntime + "/wayland-0", ""},
-      {"a path of its own", "/nonexistent", FRuntime + "/elsewhere", true,
-       FRuntime + "/elsewhere", ""},
+      {"a path of its own", "/nonexistent", FRuntime + "/elsewhere", true, FRuntime + "/elsewhere",
+       ""},
       {"left behind, refusing", FRuntime, "wayland-7", false, FRuntime + "/wayland-7",
        "no Wayland compositor answers at \"" + FRuntime + "/wayland-7\""},
       {"no runtime folder", std::nullopt, "wayland-7", false, "",
