@@ -268,7 +268,9 @@ void TPipeWireStream::Process() {
   // Nanoseconds on the compositor's clock; negative where a buffer has none.
   std::int64_t newestStamp = -1;
   std::vector<std::pair<TPoint, std::int64_t>> places;
+  std::uint64_t taken = 0;
   while (pw_buffer* buffer = pw_stream_dequeue_buffer(FImpl->Stream)) {
+    ++taken;
     spa_buffer* spa = buffer->buffer;
     const auto* header = static_cast<const spa_meta_header*>(
         spa_buffer_find_meta_data(spa, SPA_META_Header, sizeof(spa_meta_header)));
@@ -290,6 +292,7 @@ void TPipeWireStream::Process() {
   }
   const TClock::time_point now = TClock::now();
   std::lock_guard lock(FMutex);
+  FBuffersTaken += taken;
   for (const auto& [place, stamp] : places) {
     FPointer = place;
     FPointerMade = StampTime(stamp, now);
@@ -336,13 +339,23 @@ std::chrono::milliseconds TPipeWireStream::FreshPatience() const {
 }
 
 void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
-                                 const std::function<void(const TStreamFrame&)>& read) {
+                                 const std::function<void(const TStreamFrame&)>& read,
+                                 const std::function<void()>& flush) {
   const std::chrono::milliseconds patience = FreshPatience();
   std::unique_lock lock(FMutex);
   EnsureLinked(lock);
-  FChanged.wait_for(lock, patience, [this, notBefore] {
+  const bool fresh = FChanged.wait_for(lock, patience, [this, notBefore] {
     return !FFailure.empty() || !Readable() || FFrame.Made >= notBefore;
   });
+  if (!fresh && flush) {
+    const std::uint64_t taken = FBuffersTaken;
+    lock.unlock();
+    flush();
+    lock.lock();
+    FChanged.wait_for(lock, patience, [this, taken] {
+      return !FFailure.empty() || !Readable() || FBuffersTaken > taken;
+    });
+  }
   // A link lost meanwhile brings, if any, a frame made after the ask.
   EnsureLinked(lock);
   read(FFrame);

@@ -60,10 +60,21 @@ class TPipeWireStream {
   // Calls `Read` with the newest frame once the compositor has made one at or
   // after `NotBefore`, or, when none comes within FreshPatience, with the
   // newest there is. The frame stays valid and unreplaced during `Read`.
+  //
+  // The compositor drives the stream, and PipeWire hands a buffer on only
+  // while this side has taken the one before: a frame sent while this program
+  // was slow waits in the compositor's queue until the compositor sends the
+  // next one, which on a still screen may be never. So when no fresh frame
+  // comes in time, `flush` (if any) is called to make the compositor send
+  // something, and the newest frame is read once a buffer has come after it,
+  // or FreshPatience has passed again.
+  //
   // Throws TDesktopLostError when the stream has failed, or has lost its link
-  // and got none back within RelinkPatience (see EnsureLinked).
+  // and got none back within RelinkPatience (see EnsureLinked); and whatever
+  // `flush` throws.
   void ReadNewest(TClock::time_point notBefore,
-                  const std::function<void(const TStreamFrame&)>& read);
+                  const std::function<void(const TStreamFrame&)>& read,
+                  const std::function<void()>& flush = {});
   // Returns once the stream is linked to the compositor and holds a frame.
   // A stream whose link the session manager took away (WirePlumber ending)
   // has its buffers taken back, and may be linked anew by the next session
@@ -134,6 +145,8 @@ class TPipeWireStream {
   // (FPlaceCount - 1) % size.
   std::array<TPoint, 32> FPlaces{};
   std::uint64_t FPlaceCount = 0;
+  // Buffers taken from the compositor, with pixels or with metadata alone.
+  std::uint64_t FBuffersTaken = 0;
   // The shortest time Mutter leaves between two frames.
   std::chrono::milliseconds FFrameInterval{0};
   // Why the stream failed for good; empty while it has not.
