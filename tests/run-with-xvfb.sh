@@ -2,10 +2,9 @@
 # Runs a command against a private Xvfb server on a free display number, with a
 # window manager when asked, so that no test depends on the caller's DISPLAY.
 #   run-with-xvfb.sh [--wm[=NAME]] [--compositor] [--depth N] [--size WxH] [--second-screen] [--xft-dpi N] -- command [args...]
-# --wm starts openbox; --wm=NAME starts jwm (what ./run --demo plays under: the
-# lightest to install), fluxbox, icewm, mutter (GNOME's, as an X11 window
-# manager), kwin (KDE's kwin_x11) or xfwm4 (Xfce's, with its compositor)
-# instead. Every window manager but openbox gets a private home and
+# --wm starts openbox; --wm=NAME starts fluxbox, icewm, mutter (GNOME's, as an
+# X11 window manager), kwin (KDE's kwin_x11) or xfwm4 (Xfce's, with its
+# compositor) instead. Every window manager but openbox gets a private home and
 # 0700 runtime folder, so that it writes nothing of the caller's and nothing it
 # writes outlives the run; mutter, kwin and xfwm4 a session bus of their own.
 # --xft-dpi N sets the X resource Xft.dpi, as a desktop scaled to N/96 does.
@@ -17,7 +16,7 @@ wm= compositor=0 depth=24 size=1280x1024 second=0 dpi=
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm=openbox; shift ;;
-    --wm=openbox|--wm=jwm|--wm=fluxbox|--wm=icewm|--wm=mutter|--wm=kwin|--wm=xfwm4) wm=${1#--wm=}; shift ;;
+    --wm=openbox|--wm=fluxbox|--wm=icewm|--wm=mutter|--wm=kwin|--wm=xfwm4) wm=${1#--wm=}; shift ;;
     --wm=*) echo "run-with-xvfb: unknown window manager '${1#--wm=}'" >&2; exit 2 ;;
     --compositor) compositor=1; shift ;;
     --depth) depth=$2; shift 2 ;;
@@ -56,7 +55,7 @@ trap cleanup EXIT
 if [ -n "$wm" ]; then
   case "$wm" in
     openbox) command=(openbox --sm-disable) ;;
-    jwm | fluxbox | icewm) command=("$wm") ;;
+    fluxbox | icewm) command=("$wm") ;;
     mutter) command=(mutter --x11 --replace --sm-disable) ;;
     kwin) command=(kwin_x11 --replace) ;;
     xfwm4) command=(xfwm4 --compositor=on --replace) ;;
