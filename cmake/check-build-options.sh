@@ -2,7 +2,8 @@
 # Checks that every build CMake offers builds what it promises: configures the
 # tree with each optional part turned off in turn, refuses any link to a
 # backend that build left out, and builds the targets that take the backends
-# through if(TARGET ...) or the loader.
+# through if(TARGET ...) or the loader; and that a first ./run's unity build
+# of its programs builds.
 #   cmake/check-build-options.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -29,8 +30,17 @@ for part in X11 WLROOTS GNOME KWIN UI; do
   done
   TILEPLAYER_BUILD_TARGETS="${targets[*]}" cmake/build.sh "$dir" || failed+=("$part")
 done
+# A first ./run builds its programs as a unity build, which no other build
+# here makes: a file whose headers clash with another's in one unit breaks it.
+unity=0
+TILEPLAYER_BUILD_TARGETS="tileplayer tilegame tileplayer_demo" \
+  cmake/build.sh build-unity -DCMAKE_UNITY_BUILD=ON || unity=1
 if [ ${#failed[@]} -gt 0 ]; then
   echo "tileplayer: the builds without ${failed[*]} fail" >&2
-  exit 1
 fi
-echo "tileplayer: each of X11, WLROOTS, GNOME, KWIN and UI turned off builds"
+if [ "$unity" = 1 ]; then
+  echo "tileplayer: the unity build of ./run's programs fails" >&2
+fi
+[ ${#failed[@]} -eq 0 ] && [ "$unity" = 0 ] || exit 1
+echo "tileplayer: each of X11, WLROOTS, GNOME, KWIN and UI turned off builds, and so does" \
+  "the unity build of ./run's programs"

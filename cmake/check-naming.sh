@@ -8,6 +8,13 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=$1
 shift
+# A unity build's compile database names its unity files, not the sources, and
+# run-clang-tidy skips every file the database does not name.
+if grep -qiE '^CMAKE_UNITY_BUILD:[A-Z]*=(ON|TRUE|YES|Y|1)$' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "tileplayer: $build is a unity build (a first ./run makes one), in which the naming" \
+    "rule cannot be checked; configure it with -DCMAKE_UNITY_BUILD=OFF" >&2
+  exit 1
+fi
 # The folders of the tree's own sources. Builds, and the files they generate,
 # lie outside them.
 folders=(board play desktop ui demo tests bench)

@@ -12,17 +12,36 @@ trap 'rm -rf "$root"' EXIT
 cmake/debian-root.sh "$root"
 cmake/export-tree.sh "$root/root/tileplayer"
 start=$SECONDS
-# Each line is stamped with the seconds since the start, so that the installs,
-# the build and the play can be told apart; the processor time the command
-# used comes last, a measure that a busy machine does not stretch.
+ticks=$(getconf CLK_TCK)
+# Each line is stamped with the seconds since the start and the processor time
+# (user + system) of the command's steps that have ended by then, so that the
+# installs, the build and the play can be told apart: a line a step prints
+# when it starts carries the time of every step before it. A busy machine
+# stretches the first figure, hardly the second. The command's whole processor
+# time comes last.
 set +e
 cmake/debian-root.sh --mounted "$root" chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c 'cd /root/tileplayer && "$@"; status=$?; times >/tmp/times
-    echo "processor time (user, system): $(sed -n 2p /tmp/times)"; exit $status' \
-  bash "$@" 2>&1 | while IFS= read -r line; do
-  printf '[%4d s] %s\n' $((SECONDS - start)) "$line"
-done
+  bash -c 'cd /root/tileplayer && { "$@" & echo "time-first-run: pid $!"; wait $!; }; status=$?
+    times >/tmp/times; echo "processor time (user, system): $(sed -n 2p /tmp/times)"
+    exit $status' \
+  bash "$@" 2>&1 | {
+  pid=
+  while IFS= read -r line; do
+    if [ -z "$pid" ] && [[ $line =~ ^time-first-run:\ pid\ ([0-9]+)$ ]]; then
+      pid=${BASH_REMATCH[1]}
+      continue
+    fi
+    cpu=
+    # Fields 16 and 17 of /proc/PID/stat: the user and system time of the
+    # children the command has waited for, in clock ticks.
+    if [ -n "$pid" ] && stat=$(cat "/proc/$pid/stat" 2>/dev/null); then
+      read -r -a fields <<<"${stat##*) }"
+      cpu=$(((fields[13] + fields[14]) / ticks))
+    fi
+    printf '[%4d s, cpu %4s s] %s\n' $((SECONDS - start)) "$cpu" "$line"
+  done
+}
 status=${PIPESTATUS[0]}
 set -e
 took=$((SECONDS - start))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The naming check on a tree unpacked from an archive, with no .git: it must
 # hand clang-tidy exactly the tree's own sources, never the whole compile
-# database with the files a build generates (moc's, wayland-scanner's).
+# database with the files a build generates (moc's, wayland-scanner's); and
+# it refuses a unity build, whose database names no source.
 #   naming_outside_git_test.sh BUILD_DIR   (a configured build of this tree)
 # clang-tidy itself is stood in for by a recorder of what it was given: which
 # files are checked is the question here, and the whole check runs in ./test.
@@ -64,6 +65,17 @@ grep -q "/build/" "$dir/given" && fail "a generated file was checked: $(grep /bu
 out=$(cd "$dir" && PATH="$dir/bin:$PATH" RECORD="$dir/given" \
   "$copy/cmake/check-naming.sh" "$copy/build" ui/main.cpp 2>&1)
 [ "$(cat "$dir/given")" = "$copy/ui/main.cpp" ] || fail "one file named: $(cat "$dir/given")"
+
+# A unity build (a first ./run makes one) names its unity files in the compile
+# database, not the sources, and clang-tidy checks no file the database does
+# not name: the check must refuse the build, not pass on nothing.
+echo "CMAKE_UNITY_BUILD:UNINITIALIZED=ON" >"$copy/build/CMakeCache.txt"
+: >"$dir/given"
+out=$(cd "$dir" && PATH="$dir/bin:$PATH" RECORD="$dir/given" \
+  "$copy/cmake/check-naming.sh" "$copy/build" 2>&1)
+status=$?
+[ "$status" -ne 0 ] || fail "check-naming.sh passed a unity build: $out"
+grep -q "unity build" <<<"$out" || fail "check-naming.sh on a unity build did not say why: $out"
 
 echo "naming check outside git: $failures failed"
 [ "$failures" -eq 0 ]
