@@ -1,5 +1,6 @@
 // Speed of reading the screen and clicking on it, on whatever X display is set:
-// each way of capturing a pass's square, a whole pass, and one click.
+// each way of capturing a pass's square, a whole pass, a settled capture, and
+// one click.
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "desktop_error.h"
 #include "pixel_picture.h"
 #include "rectangle_finder.h"
+#include "settled_capture_bench.h"
 #include "x_display.h"
 #include "xtest_mouse.h"
 
@@ -148,6 +150,15 @@ void BM_Pass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Pass)->Unit(benchmark::kMicrosecond);
+
+// A pass's square of a board that does not change, settled by capturing it
+// through shared memory again and again.
+void BM_SettledCaptureX11(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  MeasureSettledCapture(state, desktop->SharedMemory, BoardArea);
+}
+TILEPLAYER_SETTLED_CAPTURE_BENCHMARK(BM_SettledCaptureX11);
 
 void BM_ClickAt(benchmark::State& state) {
   TDesktop* desktop = Desktop(state);

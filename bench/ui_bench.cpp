@@ -94,10 +94,15 @@ class TQuietMessage final : public tileplayer::TMessage {
 };
 
 // Waits without time or record: the window wakes between slices of every wait,
-// and an event list of those slices would be counted in the figures.
+// and an event list of those slices would be counted in the figures. Its time
+// passes only in its waits.
 class TNoWaitClock final : public tileplayer::TClock {
  public:
-  void Sleep(int) override {}
+  void Sleep(int milliseconds) override { FNow += milliseconds; }
+  std::int64_t NowMs() override { return FNow; }
+
+ private:
+  std::int64_t FNow = 0;
 };
 
 void ReportRunMemory(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "board_geometry.h"
 #include "event_lines.h"
 #include "palette.h"
+#include "tile_animation.h"
 
 namespace tilegame {
 
@@ -56,19 +57,50 @@ void PaintEndScreen(QPainter& painter, const TTileGame& game) {
 
 }  // namespace
 
-TBoardWidget::TBoardWidget(const TGameSettings& settings, std::ostream& events, QWidget* parent)
-    : QWidget(parent), FGame(settings), FEvents(events) {
+TBoardWidget::TBoardWidget(const TGameSettings& settings, std::ostream& events, int animateMs,
+                           QWidget* parent)
+    : QWidget(parent), FGame(settings), FEvents(events), FAnimateMs(animateMs) {
   setFixedSize(BoardSide, BoardSide);
   // Every pixel is painted each time, so nothing below needs to be.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  FAnimationTimer.setTimerType(Qt::PreciseTimer);
+  FAnimationTimer.setInterval(AnimationStepMs);
+  connect(&FAnimationTimer, &QTimer::timeout, this, [this] { AnimationTick(); });
 }
 
 void TBoardWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (FGame.IsOver())
+  if (FGame.IsOver() && !FAnimated) {
     PaintEndScreen(painter, FGame);
-  else
-    PaintTiles(painter, FGame);
+    return;
+  }
+  PaintTiles(painter, FGame);
+  if (!FAnimated) return;
+  const QColor passing =
+      ToQColor(TileColors[static_cast<std::size_t>(AnimationColorIndex(FAnimationStep))]);
+  const TTileRect& rect = *FAnimated;
+  for (const TTile corner : {TTile{rect.Left, rect.Top}, TTile{rect.Right, rect.Top},
+                             TTile{rect.Left, rect.Bottom}, TTile{rect.Right, rect.Bottom}})
+    painter.fillRect(QRect(TileStart(corner.Column), TileStart(corner.Row), TileSide, TileSide),
+                     passing);
+}
+
+void TBoardWidget::Animate(const TTileRect& rect) {
+  FAnimated = rect;
+  FAnimationStep = 0;
+  FAnimationClock.start();
+  FAnimationTimer.start();
+}
+
+void TBoardWidget::AnimationTick() {
+  // Counted in ticks as well as in time, so that a busy machine lengthens the
+  // animation rather than skipping its colours.
+  ++FAnimationStep;
+  if (FAnimationStep >= AnimationSteps(FAnimateMs) && FAnimationClock.elapsed() >= FAnimateMs) {
+    FAnimated.reset();
+    FAnimationTimer.stop();
+  }
+  update();
 }
 
 void TBoardWidget::mousePressEvent(QMouseEvent* event) { Press(event); }
@@ -90,6 +122,7 @@ void TBoardWidget::Press(QMouseEvent* event) {
   switch (outcome.Move) {
     case TClickOutcome::TMove::Good:
       Report(MoveOkLine(outcome.Rect));
+      if (FAnimateMs > 0) Animate(outcome.Rect);
       break;
     case TClickOutcome::TMove::Failed:
       Report(MoveFailedLine());

@@ -1,7 +1,10 @@
 // The board on the screen: paints the game and turns presses into clicks.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,8 +17,12 @@ namespace tilegame {
 class TBoardWidget final : public QWidget {
   Q_OBJECT
  public:
-  // Starts the game of `settings`; `events` must outlive the widget.
-  TBoardWidget(const TGameSettings& settings, std::ostream& events, QWidget* parent = nullptr);
+  // Starts the game of `settings`; `events` must outlive the widget. With
+  // `animateMs` above 0, the corners of each good move pass through other
+  // colours for that long, taking the next every AnimationStepMs, before they
+  // show their new ones; the end screen waits for the last move's animation.
+  TBoardWidget(const TGameSettings& settings, std::ostream& events, int animateMs = 0,
+               QWidget* parent = nullptr);
 
   // Returns the game as played so far.
   const TTileGame& Game() const { return FGame; }
@@ -28,9 +35,20 @@ class TBoardWidget final : public QWidget {
  private:
   void Press(QMouseEvent* event);
   void Report(const std::string& line);
+  // Starts the animation of the good move on `rect`, ending one under way.
+  void Animate(const TTileRect& rect);
+  // Shows the animation's next step, or ends it once every step has been shown
+  // for its time.
+  void AnimationTick();
 
   TTileGame FGame;
   std::ostream& FEvents;
+  int FAnimateMs = 0;
+  // The move being animated, and the step it shows.
+  std::optional<TTileRect> FAnimated;
+  int FAnimationStep = 0;
+  QTimer FAnimationTimer;
+  QElapsedTimer FAnimationClock;
 };
 
 }  // namespace tilegame

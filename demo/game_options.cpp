@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "palette.h"
+#include "tile_animation.h"
 
 namespace tilegame {
 
@@ -61,8 +62,8 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    const bool known =
-        name == "--seed" || name == "--moves" || name == "--colours" || name == "--at";
+    const bool known = name == "--seed" || name == "--moves" || name == "--colours" ||
+                       name == "--at" || name == "--animate";
     if (!known) return TOptionError{"tilegame: unknown option '" + name + "'" + SeeHelp};
     if (!value) {
       if (i + 1 == arguments.size())
@@ -85,6 +86,13 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
             "a whole number from " + std::to_string(MinColors) + " to " + std::to_string(MaxColors),
             *value);
       options.Colors = *colors;
+    } else if (name == "--animate") {
+      const std::optional<int> animate = NumberIn(*value, 0, MaxAnimationMs);
+      if (!animate)
+        return BadValue(
+            name, "a whole number of milliseconds from 0 to " + std::to_string(MaxAnimationMs),
+            *value);
+      options.AnimateMs = *animate;
     } else {
       options.At = ScreenPoint(*value);
       if (!options.At)
@@ -95,7 +103,7 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageText() {
-  return "Usage: tilegame [--seed S] [--moves N] [--colours K] [--at X,Y]\n"
+  return "Usage: tilegame [--seed S] [--moves N] [--colours K] [--at X,Y] [--animate MS]\n"
          "\n"
          "A 10 x 10 board of coloured tiles. Click four tiles of one colour at the\n"
          "corners of a rectangle to score; they get new colours. Every board holds\n"
@@ -108,6 +116,10 @@ const char* UsageText() {
          "               Wayland (QT_QPA_PLATFORM=wayland) a window cannot place\n"
          "               itself: the compositor places the board, and the game only\n"
          "               says how to ask it (on sway: swaymsg)\n"
+         "  --animate MS after a good move its four corners pass through other colours,\n"
+         "               a new one every 40 ms, for MS milliseconds (0..60000) before\n"
+         "               they show their new colours; the end screen follows the last\n"
+         "               animation (default 0: no animation)\n"
          "  -h, --help   show this text\n"
          "\n"
          "The board is the window's whole 400 x 400 client area; the tile centres lie\n"

@@ -22,6 +22,7 @@ struct TGameOptions {
   int Moves = 8;
   int Colors = 5;
   std::optional<TScreenPoint> At;  // nothing: wherever the window manager puts it
+  int AnimateMs = 0;               // how long a good move's corners animate; 0: not at all
 };
 
 // The user asked for the usage text.

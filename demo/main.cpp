@@ -64,7 +64,7 @@ int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
   settings.Seed = options.Seed ? *options.Seed : std::random_device{}();
   settings.Colors = options.Colors;
   settings.GoodMovesToEnd = options.Moves;
-  tilegame::TBoardWidget board(settings, std::cout);
+  tilegame::TBoardWidget board(settings, std::cout, options.AnimateMs);
   board.setWindowTitle(QStringLiteral("tilegame"));
   if (OnWayland()) {
     ShowOnWayland(board, options);

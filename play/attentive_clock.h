@@ -21,6 +21,7 @@ class TAttentiveClock final : public TClock {
 
   // Blocks for `milliseconds`, or until `attend` answers false after a slice.
   void Sleep(int milliseconds) override;
+  std::int64_t NowMs() override { return FInner.NowMs(); }
 
  private:
   TClock& FInner;

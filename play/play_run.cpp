@@ -1,6 +1,8 @@
 #include "play_run.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "board_finder.h"
 #include "board_grid.h"
@@ -29,6 +31,22 @@ class TRunScope {
   TRunShared& FShared;
 };
 
+// The rows of a read, held back until it is known whether the read decides
+// the pass or a second look replaces it.
+class THeldLines final : public TLog {
+ public:
+  void AppendLine(const std::string& line) override { FLines.push_back(line); }
+  // Appends the held lines to `log` and forgets them.
+  void MoveTo(TLog& log) {
+    for (const std::string& line : FLines) log.AppendLine(line);
+    FLines.clear();
+  }
+  void Clear() { FLines.clear(); }
+
+ private:
+  std::vector<std::string> FLines;
+};
+
 }  // namespace
 
 TRect CaptureRectAt(TPoint origin) {
@@ -39,9 +57,19 @@ TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
   return {CaptureRect.Left + CellCenter(column), CaptureRect.Top + CellCenter(row)};
 }
 
+std::vector<TPoint> BoardSamplePixels() {
+  std::vector<TPoint> pixels;
+  for (int row = 1; row <= GridSize; ++row)
+    for (int column = 1; column <= GridSize; ++column)
+      pixels.push_back({CellCenter(column), CellCenter(row)});
+  return pixels;
+}
+
 void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,
              TRunShared& shared) {
   TRunScope scope(host, shared);
+  const TPace pace = host.Pace();
+  if (pace == TPace::Fast) host.Log().AppendLine(PlayingFastText);
   // Where the board lies is read before the window goes away, and holds for
   // the whole run.
   const std::optional<TBoardPlace> place = host.BoardPlace();
@@ -86,17 +114,64 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     return true;
   };
 
+  // The user's stop, as a settled capture asks for it: it logs nothing, so
+  // that the pass's own checks tell the user.
+  const auto stopWanted = [&] { return host.CloseRequested() || mouse.UserInputSinceMark(); };
+  // Only the pixels a read samples count: a pointer that a compositor draws
+  // into its copies moves with every click, and would pass for the game's
+  // answer.
+  const std::vector<TPoint> watched = BoardSamplePixels();
+  const auto settledCapture = [&](bool afterChange, int deadlineMs) {
+    return screen.CaptureSettled(CaptureRect, {watched, afterChange, deadlineMs}, clock,
+                                 stopWanted);
+  };
+
   TCapturedPicture picture(screen);
   std::optional<TRect> CornerRect;
+  THeldLines rows;
+  // The wait for the game's answer to a move: the fixed one, or in the fast
+  // pace until the pixels the pass read have changed and settled. Returns
+  // whether it left a capture the next pass may read.
+  const auto awaitGame = [&] {
+    if (pace == TPace::Steady) {
+      clock.Sleep(MoveWaitMs);
+      return false;
+    }
+    return settledCapture(true, MoveWaitMs) == TSettleOutcome::Settled;
+  };
+  // The first capture waits for the square to settle: without a compositor
+  // the game repaints what the window covered only when it gets to it, which
+  // on a busy machine takes longer than MinimizeWaitMs. `captured` says
+  // whether the screen's last capture is a settled one that the next pass
+  // may read as its own.
+  bool captured = settledCapture(false, SettleWaitMs) == TSettleOutcome::Settled;
   for (;;) {
     // Checked before the capture too, so that a move made during the wait is
     // not forgiven by a not-found message that this pass would bring up.
-    if (pointerTaken()) return;
+    if (pointerTaken() || host.CloseRequested()) return;
     // Only the sampled pixels are converted; the whole picture waits until
     // the window shows it.
-    screen.Capture(CaptureRect);
+    if (!captured) screen.Capture(CaptureRect);
+    captured = false;
     picture.ClearPaint();
-    ReadBoard(picture, host.Log());
+    ReadBoard(picture, rows);
+    if (BoardHasZero()) {
+      // A board not painted again yet, or a grey step of a game's animation,
+      // reads 0 as well as the end does: the stop must hold a second later,
+      // on a settled screen. A settled capture lasts SettleMs at least.
+      clock.Sleep(StopConfirmMs - SettleMs);
+      if (host.CloseRequested() || settledCapture(false, SettleWaitMs) == TSettleOutcome::Stopped) {
+        // The user ended the run meanwhile; the read that had a 0 is the last.
+        rows.MoveTo(host.Log());
+        host.PictureCaptured(picture);
+        pointerTaken();
+        return;
+      }
+      rows.Clear();
+      picture.ClearPaint();
+      ReadBoard(picture, rows);
+    }
+    rows.MoveTo(host.Log());
     host.PictureCaptured(picture);
     if (BoardHasZero()) return;
 
@@ -125,13 +200,16 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
         // be overruled by the next click.
         if (pointerTaken()) return;
         mouse.ClickAt(corners[i].X, corners[i].Y);
-        clock.Sleep(i < 3 ? ClickGapMs : MoveWaitMs);
+        if (i < 3)
+          clock.Sleep(ClickGapMs);
+        else
+          captured = awaitGame();
         if (host.CloseRequested()) return;
       }
     } else {
       // Nothing found yet in this run: nothing to click, but the board is
       // given the same time to change as after a move.
-      clock.Sleep(MoveWaitMs);
+      captured = awaitGame();
       if (host.CloseRequested()) return;
     }
 
@@ -145,6 +223,8 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
       // otherwise this run goes on from where the pointer is now.
       if (shared.StoppedByPointer != stopped) return;
       mouse.Mark();
+      // That run's captures replaced this one's.
+      captured = false;
     }
   }
 }

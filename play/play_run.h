@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board_types.h"
 #include "clock.h"
@@ -27,9 +28,15 @@ struct TRunShared {
 TRect CaptureRectAt(TPoint origin);
 // Returns the screen point of the centre of cell (`column`, `row`) of `CaptureRect`.
 TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
+// Returns the pixels of a captured square that a read samples, counted from
+// its top-left, row after row: all that a run watches while the square settles.
+std::vector<TPoint> BoardSamplePixels();
 
-// One run, from the press of Go until a cell reads 0, the user takes the mouse
-// back or closes the window. Before every click the pointer must lie where the
+// One run, from the press of Go until a cell reads 0 twice, at least
+// StopConfirmMs apart, the user takes the mouse back or closes the window. The
+// first capture, and the one that confirms a 0, wait for the square to settle.
+// In the fast pace the wait after a move lasts until the game has changed the
+// board and it has settled. Before every click the pointer must lie where the
 // run's last click left it, or for its first click where it was when the
 // passes began; closing the not-found message sets that place anew. A close
 // seen in any wait ends the run before its next click. Errors of the screen or

@@ -10,6 +10,14 @@
 
 namespace tileplayer {
 
+// How a run waits for the game to answer a move.
+enum class TPace {
+  // The fixed waits: MoveWaitMs after every move, whatever the game does.
+  Steady,
+  // As long as the game takes to change the board and settle, MoveWaitMs at most.
+  Fast,
+};
+
 // Where a run reads its board on the screen.
 struct TBoardPlace {
   // The board's top-left, in device pixels.
@@ -38,6 +46,8 @@ class TRunHost {
   // Returns whether the user has closed the window; the clock a run is given
   // must let a close through while it waits.
   virtual bool CloseRequested() const = 0;
+  // Returns the pace the user chose; a run asks once, as it starts.
+  virtual TPace Pace() const = 0;
   // Takes `Picture`, a pass's capture with the pixels it sampled painted on
   // it, as the picture area's picture. The screen keeps the capture until the
   // next pass, so it need not be converted before the window is shown.

@@ -1,5 +1,6 @@
 #include "screen_source.h"
 
+#include <algorithm>
 #include <string>
 
 #include "desktop_error.h"
@@ -14,6 +15,65 @@ void TScreenSource::CopyRect(const TRect& source, std::uint32_t* destination, in
                         std::to_string(width) + " pixels wide");
   Capture(source);
   CopyCaptured(destination, stride);
+}
+
+void TScreenSource::ReadWatched(const TRect& source, const std::vector<TPoint>& watched,
+                                std::vector<std::uint32_t>& values) const {
+  if (watched.empty()) {
+    const int width = std::max(0, source.Right - source.Left);
+    const int height = std::max(0, source.Bottom - source.Top);
+    values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!values.empty()) CopyCaptured(values.data(), width);
+    return;
+  }
+  values.resize(watched.size());
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    values[i] = CapturedPixel(watched[i].X, watched[i].Y);
+}
+
+TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleRequest& request,
+                                             TClock& clock, const std::function<bool()>& stopped) {
+  const std::int64_t start = clock.NowMs();
+  if (!request.AfterChange) CaptureFirstLook(source);
+  std::vector<std::uint32_t> last;
+  std::vector<std::uint32_t> now;
+  ReadWatched(source, request.Watched, last);
+  BeginWatch(source);
+  struct TWatchEnd {
+    TScreenSource& Screen;
+    ~TWatchEnd() { Screen.EndWatch(); }
+  } watchEnd{*this};
+
+  // Stillness counts only from the first change where one is asked for: a
+  // game that has not answered yet looks still too.
+  bool maySettle = !request.AfterChange;
+  bool changed = false;
+  std::int64_t stillSince = start;
+  // The longest the square held still between two changes seen in this wait:
+  // a busy machine lengthens a game's animation steps, and a step held that
+  // long once may be held as long again.
+  std::int64_t longestStep = 0;
+  for (;;) {
+    if (stopped()) return TSettleOutcome::Stopped;
+    const std::int64_t time = clock.NowMs();
+    const std::int64_t stillEnough =
+        std::max<std::int64_t>(SettleMs, StepMargin * longestStep) + ChangeLatencyMs();
+    if (maySettle && time - stillSince >= stillEnough) return TSettleOutcome::Settled;
+    const std::int64_t deadline = start + request.DeadlineMs;
+    if (time >= deadline) return TSettleOutcome::TimedOut;
+    std::int64_t wait = std::min<std::int64_t>(WatchPollMs(), deadline - time);
+    if (maySettle) wait = std::min(wait, stillSince + stillEnough - time);
+    clock.Sleep(static_cast<int>(wait));
+    if (!RecaptureIfChanged(source)) continue;
+    ReadWatched(source, request.Watched, now);
+    if (now == last) continue;
+    last.swap(now);
+    const std::int64_t changedAt = clock.NowMs();
+    if (changed) longestStep = std::max(longestStep, changedAt - stillSince);
+    changed = true;
+    maySettle = true;
+    stillSince = changedAt;
+  }
 }
 
 }  // namespace tileplayer

@@ -2,11 +2,45 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "board_types.h"
+#include "clock.h"
 #include "mouse.h"
+#include "run_constants.h"
 
 namespace tileplayer {
+
+// How long a settled capture sleeps between two looks at the square, unless
+// its screen says otherwise.
+inline constexpr int SettlePollMs = 10;
+// How many times the longest step a settled capture has seen the square hold
+// between two changes it must stay still, where that is more than SettleMs.
+inline constexpr int StepMargin = 2;
+
+// What a settled capture waits for.
+struct TSettleRequest {
+  // The pixels whose change counts, counted from the square's top-left; every
+  // pixel of the square when empty.
+  std::vector<TPoint> Watched;
+  // Whether the watched pixels must first differ from the last capture, which
+  // must then be of the same square, before they can settle.
+  bool AfterChange = false;
+  // The longest the wait may take, from its call, in milliseconds.
+  int DeadlineMs = 0;
+};
+
+// How a settled capture ended.
+enum class TSettleOutcome {
+  // The watched pixels stayed unchanged for SettleMs, after a change where
+  // one was asked for.
+  Settled,
+  // The deadline came first.
+  TimedOut,
+  // The caller's stop test answered true.
+  Stopped,
+};
 
 // A readable screen. A capture is read into the screen's own buffer and
 // converted to 0xFFRRGGBB words only as far as it is read, so that a pass that
@@ -39,6 +73,49 @@ class TScreenSource {
   // Captures `Source` and copies it into `Destination` as CopyCaptured does;
   // throws TDesktopError before reading anything when `Stride` is too narrow.
   void CopyRect(const TRect& source, std::uint32_t* destination, int stride);
+
+  // Captures `Source` once it has settled as `Request` asks, or once the
+  // request's deadline has passed, sleeping on `Clock` between looks. `Stopped`
+  // is asked before every look and ends the wait as soon as it answers true.
+  // The last capture then shows the square as the last look found it. Unless
+  // stopped, the wait lasts at least SettleMs, more where the screen learns
+  // of changes late, and settles only on a stillness of StepMargin times the
+  // longest the square held still between two changes seen in this wait.
+  // Errors of the screen propagate.
+  TSettleOutcome CaptureSettled(const TRect& source, const TSettleRequest& request, TClock& clock,
+                                const std::function<bool()>& stopped);
+
+ protected:
+  // How a settled capture learns that the square may have changed. By
+  // default every look captures the square anew; a screen with a change
+  // signal of its own captures only when it fires.
+
+  // Captures `Source` as the first look of a settled capture that asks for no
+  // change first. A screen that learns of changes late may take the picture
+  // it has, since the looks that follow see what comes after it.
+  virtual void CaptureFirstLook(const TRect& source) { Capture(source); }
+  // Begins watching `Source`, which the last capture shows as it is now.
+  virtual void BeginWatch(const TRect& source) { (void)source; }
+  // Captures `Source` anew if it may have changed since the last capture, and
+  // returns whether it did. Between BeginWatch and EndWatch only.
+  virtual bool RecaptureIfChanged(const TRect& source) {
+    Capture(source);
+    return true;
+  }
+  // Ends the watch begun last; called however the wait ends.
+  virtual void EndWatch() {}
+  // Returns how long a settled capture sleeps between two looks.
+  virtual int WatchPollMs() const { return SettlePollMs; }
+  // Returns how much later than it happens a change of the square may reach
+  // a look, asked afresh at every look: a settled capture waits that much
+  // longer than SettleMs for one.
+  virtual int ChangeLatencyMs() const { return 0; }
+
+ private:
+  // Reads the pixels of the last capture of `Source` that `Watched` names
+  // (all of them when empty) into `Values`.
+  void ReadWatched(const TRect& source, const std::vector<TPoint>& watched,
+                   std::vector<std::uint32_t>& values) const;
 };
 
 }  // namespace tileplayer

@@ -20,8 +20,10 @@ inline constexpr TControlLayout Memo1Layout{406, 47, 200, 353};
 inline constexpr int AlphaBlendValue = 230;
 inline constexpr const char* Form1Caption = "Form1";
 inline constexpr const char* Button1Caption = "Go";
-// The picture area's one context menu item, also reached by Ctrl+F.
+// The picture area's context menu: finding the board, also reached by
+// Ctrl+F, and the pace of the runs, checked for the fast one.
 inline constexpr const char* FindBoard1Caption = "Find the board";
+inline constexpr const char* PlayFast1Caption = "Play fast";
 // Side of the square each cell marker inverts, centred on the cell centre.
 inline constexpr int MarkerSize = 5;
 

@@ -26,9 +26,11 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: tileplayer                      open the player's window\n"
-    "       tileplayer --find-board         open it and lay it over the game on the\n"
-    "                                       screen, as Ctrl+F does\n"
+    "Usage: tileplayer [--fast] [--find-board]\n"
+    "                                       open the player's window; --fast checks\n"
+    "                                       \"Play fast\" in the picture area's menu,\n"
+    "                                       --find-board lays the window over the\n"
+    "                                       game on the screen, as Ctrl+F does\n"
     "       tileplayer --authorize-kde      let KDE Plasma's compositor, KWin, show\n"
     "                                       this program the screen and take its\n"
     "                                       clicks: writes a desktop entry for it\n"
@@ -41,7 +43,8 @@ constexpr const char* Usage =
     "Open the game, press Ctrl+F in the window (or choose \"Find the board\" from\n"
     "the picture area's menu) to lay it over the game, then press Go. The window\n"
     "can also be laid by hand, its markers on the tile centres. Moving the mouse\n"
-    "during a run stops it.\n";
+    "during a run stops it. A run waits 2.5 s after each move; a fast one only\n"
+    "until the game has changed the board and it has settled.\n";
 
 int RunAnalyzer(int argc, char** argv) {
   // The names' bytes, not Qt's text of them: a name that is not UTF-8 would
@@ -97,7 +100,13 @@ void FindBoardOnceShown(tileplayer::TForm1& form) {
   poll->start(20);
 }
 
-int RunPlayer(int argc, char** argv, bool findBoard) {
+// What the player's command line asks for.
+struct TPlayerOptions {
+  bool FindBoard = false;
+  bool Fast = false;
+};
+
+int RunPlayer(int argc, char** argv, const TPlayerOptions& options) {
   std::shared_ptr<const tileplayer::TBackend> backend;
   try {
     backend = tileplayer::LoadDesktopBackend();
@@ -129,8 +138,9 @@ int RunPlayer(int argc, char** argv, bool findBoard) {
       backend->ConnectionLostText());
   try {
     tileplayer::TForm1 form(tileplayer::MakeDesktopServices(backend));
+    form.PlayFast1->setChecked(options.Fast);
     form.show();
-    if (findBoard) FindBoardOnceShown(form);
+    if (options.FindBoard) FindBoardOnceShown(form);
     return QApplication::exec();
   } catch (const tileplayer::TDesktopError& error) {
     std::cerr << "tileplayer: " << error.what() << '\n';
@@ -175,10 +185,18 @@ int main(int argc, char** argv) {
     std::cout << "tileplayer " TILEPLAYER_VERSION "\n";
     return 0;
   }
-  const bool findBoard = argc >= 2 && std::strcmp(argv[1], "--find-board") == 0;
-  if (argc > (findBoard ? 2 : 1)) {
-    std::cerr << "tileplayer: unknown option " << argv[findBoard ? 2 : 1] << '\n' << Usage;
-    return 2;
+  TPlayerOptions options;
+  for (int i = 1; i < argc; ++i) {
+    bool* option = std::strcmp(argv[i], "--find-board") == 0 ? &options.FindBoard
+                   : std::strcmp(argv[i], "--fast") == 0     ? &options.Fast
+                                                             : nullptr;
+    if (option == nullptr || *option) {
+      std::cerr << "tileplayer: " << (option == nullptr ? "unknown" : "repeated") << " option "
+                << argv[i] << '\n'
+                << Usage;
+      return 2;
+    }
+    *option = true;
   }
-  return RunPlayer(argc, argv, findBoard);
+  return RunPlayer(argc, argv, options);
 }

@@ -93,6 +93,9 @@ TForm1::TForm1(TFormServices services) : FServices(std::move(services)) {
   Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
   Image1->addAction(FindBoard1);
   connect(FindBoard1, &QAction::triggered, this, [this] { FindBoard1Click(); });
+  PlayFast1 = new QAction(QString::fromLatin1(PlayFast1Caption), this);
+  PlayFast1->setCheckable(true);
+  Image1->addAction(PlayFast1);
 
   FLog = std::make_unique<TMemoLog>(*Memo1, std::cout);
   FormCreate();
@@ -417,6 +420,8 @@ bool TForm1::AttendDuringWait() {
   FInWait = false;
   return !FCloseRequested;
 }
+
+TPace TForm1::Pace() const { return PlayFast1->isChecked() ? TPace::Fast : TPace::Steady; }
 
 void TForm1::PictureCaptured(const TCapturedPicture& picture) {
   // Converted only once it is shown: while a run goes on the window is away,

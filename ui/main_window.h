@@ -57,6 +57,9 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   QPlainTextEdit* Memo1 = nullptr;
   // "Find the board": the picture area's context menu and Ctrl+F.
   QAction* FindBoard1 = nullptr;
+  // "Play fast", checkable, in the picture area's context menu: the pace of
+  // the runs that start from then on, for this session only.
+  QAction* PlayFast1 = nullptr;
 
   // Plays until the board is gone; returns when the run ends. Pressed while a
   // run waits between its clicks, it starts its run at that run's next round
@@ -104,6 +107,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   // `what` has left no way back to the session.
   void DesktopLost(const std::string& what);
   bool CloseRequested() const override { return FCloseRequested; }
+  TPace Pace() const override;
   void PictureCaptured(const TCapturedPicture& picture) override;
   TLog& Log() override { return *FLog; }
   TMessage& Message() override { return *FServices.Message; }

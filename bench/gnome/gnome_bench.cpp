@@ -1,5 +1,6 @@
 // Speed of reading the monitor and clicking on it through Mutter's screen cast
-// and remote desktop input, and how old the frame a capture reads is.
+// and remote desktop input, how old the frame a capture reads is, and what a
+// settled capture costs.
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
@@ -11,6 +12,7 @@
 #include "gnome_mouse.h"
 #include "gnome_screen.h"
 #include "pattern_window.h"
+#include "settled_capture_bench.h"
 
 namespace tileplayer {
 namespace {
@@ -77,6 +79,13 @@ void BM_CaptureGnomeAfterChange(benchmark::State& state) {
   ReportAge(state, ageSum, ageMax);
 }
 BENCHMARK(BM_CaptureGnomeAfterChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// A pass's square of a still monitor, settled on the stream's frames: Mutter
+// sends none while nothing changes.
+void BM_SettledCaptureGnome(benchmark::State& state) {
+  MeasureSettledCapture(state, Shared().Screen, {0, 0, PassSquare, PassSquare});
+}
+TILEPLAYER_SETTLED_CAPTURE_BENCHMARK(BM_SettledCaptureGnome);
 
 // One click: the motion, its echo in the cursor metadata, press and release.
 void BM_ClickGnome(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Speed of reading the screen and clicking on it on a wlroots compositor, on
 // whatever WAYLAND_DISPLAY is set: a pass's square back to back and after a
-// pause, its sample points alone, the whole layout, and one click.
+// pause, its sample points alone, the whole layout, a settled capture, and one
+// click.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "board_types.h"
+#include "settled_capture_bench.h"
 #include "wayland_connection.h"
 #include "wlroots_error.h"
 #include "wlroots_pointer.h"
 #include "wlroots_screen.h"
+#include "wlroots_screen_source.h"
 
 namespace tileplayer {
 namespace {
@@ -26,6 +29,8 @@ struct TDesktop {
   TWaylandConnection Connection;
   TWlrootsScreen Screen{Connection};
   TWlrootsPointer Pointer{Connection};
+  // The screen as a run reads it, on a connection of its own.
+  TWlrootsScreenSource Source;
 };
 
 // Returns the shared desktop, or nullptr after marking `state` skipped when
@@ -103,6 +108,14 @@ void BM_CaptureWlrootsWholeLayout(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(picture.size());
 }
 BENCHMARK(BM_CaptureWlrootsWholeLayout)->Unit(benchmark::kMillisecond);
+
+// A pass's square where nothing moves, settled on the compositor's damage.
+void BM_SettledCaptureWlroots(benchmark::State& state) {
+  TDesktop* desktop = Desktop(state);
+  if (desktop == nullptr) return;
+  MeasureSettledCapture(state, desktop->Source, BoardArea);
+}
+TILEPLAYER_SETTLED_CAPTURE_BENCHMARK(BM_SettledCaptureWlroots);
 
 void BM_ClickWlroots(benchmark::State& state) {
   TDesktop* desktop = Desktop(state);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "text_words.h"
+#include "tile_animation.h"
 
 namespace tiledemo {
 
@@ -80,6 +81,10 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       options.HideBoard = true;
       continue;
     }
+    if (argument == "--fast") {
+      options.Fast = true;
+      continue;
+    }
     if (argument == "--go-over-board") {
       options.GoOverBoard = true;
       continue;
@@ -93,7 +98,7 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
     const bool known = name == "--seed" || name == "--moves" || name == "--colours" ||
                        name == "--shots" || name == "--timeout" || name == "--expect-moves" ||
                        name == "--move-pointer-after-moves" || name == "--desktop" ||
-                       name == "--game-on" || name == "--windows-programs";
+                       name == "--game-on" || name == "--windows-programs" || name == "--animate";
     if (!known) return Error("unknown option '" + name + "'");
     if (!value) {
       if (i + 1 == arguments.size()) return Error(name + " needs a value");
@@ -128,6 +133,16 @@ TParsedDemoOptions ParseDemoOptions(const std::vector<std::string>& arguments) {
       const auto seed = NumberIn(*value, 0, std::numeric_limits<std::uint32_t>::max());
       if (!seed) return BadValue(name, "a whole number from 0 to 4294967295", *value);
       options.Seed = static_cast<std::uint32_t>(*seed);
+      continue;
+    }
+    if (name == "--animate") {
+      const auto animate = NumberIn(*value, 0, tilegame::MaxAnimationMs);
+      if (!animate)
+        return BadValue(
+            name,
+            "a whole number of milliseconds from 0 to " + std::to_string(tilegame::MaxAnimationMs),
+            *value);
+      options.AnimateMs = static_cast<int>(*animate);
       continue;
     }
     if (name == "--colours") {
@@ -169,11 +184,16 @@ const char* DemoUsageText() {
          "  --timeout SEC     longest wait from Go to the player's stop (default 180)\n"
          "  --expect-moves N  check the whole play: N good moves and none failed, each\n"
          "                    click on a corner of the player's rectangle, 200 ms between\n"
-         "                    a move's clicks and 2.5 s between moves, no click after the\n"
-         "                    end, and the player's output ending with the grey board\n"
+         "                    a move's clicks and 2.5 s between moves (with --fast: the\n"
+         "                    game's animation and 150 ms), no click after the end, and\n"
+         "                    the player's output ending with the grey board\n"
          "  --move-pointer-after-moves K\n"
          "                    move the pointer away after K good moves and check that\n"
          "                    the player stops and clicks no more\n"
+         "  --fast            start the player with --fast: after each move it waits\n"
+         "                    only until the board has changed and stood still\n"
+         "  --animate MS      start the game with --animate MS: each good move's corners\n"
+         "                    pass through other colours for MS milliseconds (0..60000)\n"
          "  --find            open the player away from the board with --find-board,\n"
          "                    and check that it finds the board and lies on it\n"
          "  --desktop sway    play on a private headless sway instead of $DISPLAY: both\n"

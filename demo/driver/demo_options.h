@@ -30,6 +30,10 @@ struct TDemoOptions {
   std::optional<int> MovePointerAfterMoves;
   // The player is started away from the board and finds it by itself.
   bool Find = false;
+  // The player plays in the fast pace (its --fast).
+  bool Fast = false;
+  // How long the game animates each good move (its --animate); 0 for not at all.
+  int AnimateMs = 0;
   // The desktop the play runs on: the X display in $DISPLAY, or a private
   // headless session the demo starts.
   TDesktopKind Desktop = TDesktopKind::X11;

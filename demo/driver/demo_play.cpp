@@ -140,6 +140,8 @@ void TDemoPlay::Setup() {
   FStage.Say("screenshots go to " + FShots.string());
   FStage.AwaitFindLine(FOptions.Find);
   FStage.OnGameLine([this] {
+    if (!FOutcome.GameOverSeconds && FStage.Record().GameOver())
+      FOutcome.GameOverSeconds = SecondsSince(FGoTime);
     const auto after = FOptions.MovePointerAfterMoves;
     if (!after || FMoveAwayDue ||
         FStage.Record().GoodMoves().size() != static_cast<std::size_t>(*after))

@@ -45,6 +45,7 @@ QStringList TDemoStage::GameArguments(std::optional<TPoint> spot) const {
                         QString::number(FOptions.Moves)};
   if (spot) arguments << "--at" << QString::fromStdString(PointText(*spot));
   if (FOptions.Colors) arguments << "--colours" << QString::number(*FOptions.Colors);
+  if (FOptions.AnimateMs > 0) arguments << "--animate" << QString::number(FOptions.AnimateMs);
   return arguments;
 }
 
@@ -54,7 +55,8 @@ TChild& TDemoStage::StartGame(const TClientLaunch& launch) {
   return *FGame;
 }
 
-TChild& TDemoStage::StartPlayer(const TClientLaunch& launch) {
+TChild& TDemoStage::StartPlayer(TClientLaunch launch) {
+  if (FOptions.Fast) launch.Arguments << "--fast";
   FPlayer = std::make_unique<TChild>("tileplayer", launch, "player | ",
                                      [this](const std::string& line) { OnPlayerOutput(line); });
   return *FPlayer;

@@ -56,12 +56,14 @@ class TDemoStage {
 
   // Prints `line` as the demo's own.
   void Say(const std::string& line);
-  // Returns the game's command line, its board placed at `spot` when given.
+  // Returns the game's command line, its board placed at `spot` when given,
+  // animated where the options ask for it.
   QStringList GameArguments(std::optional<TPoint> spot) const;
 
-  // Starts the game, or the player, as `launch` says.
+  // Starts the game as `launch` says, or the player, in the fast pace where
+  // the options ask for it.
   TChild& StartGame(const TClientLaunch& launch);
-  TChild& StartPlayer(const TClientLaunch& launch);
+  TChild& StartPlayer(TClientLaunch launch);
   TChild& Game() { return *FGame; }
   TChild& Player() { return *FPlayer; }
 

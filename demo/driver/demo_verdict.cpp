@@ -74,10 +74,11 @@ std::vector<std::string> PlayFaults(const TDemoOptions& options, const TPlayOutc
   }
 
   const int slackMs = outcome.StampSlackMs;
+  const TPlayPace pace{options.Fast, options.AnimateMs};
   const std::vector<std::string> checked =
-      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs)
+      options.ExpectMoves ? CheckFullPlay(record, *options.ExpectMoves, slackMs, pace)
       : options.MovePointerAfterMoves
-          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs)
+          ? CheckStopByPointer(record, *options.MovePointerAfterMoves, slackMs, pace)
           : CheckPlainPlay(record);
   faults.insert(faults.end(), checked.begin(), checked.end());
   return faults;
@@ -93,7 +94,10 @@ std::vector<std::string> SummaryLines(const TPlayRecord& record, const TPlayOutc
           std::to_string(PlayerPasses(record.Player).size()) + ", play time " +
           Seconds(outcome.PlaySeconds) +
           (outcome.NoFirstPass || outcome.TimedOut ? " (from Go until the demo gave up)"
-                                                   : " (from Go to the player's stop)"),
+                                                   : " (from Go to the player's stop)") +
+          (outcome.GameOverSeconds
+               ? ", game over " + Seconds(*outcome.GameOverSeconds) + " after Go"
+               : std::string()),
       "screenshots: " + (shots / "start.png").string() + ", " + (shots / "end.png").string()};
   for (const std::string& fault : faults) lines.push_back("FAULT: " + fault);
   lines.push_back(faults.empty() ? "result: ok"

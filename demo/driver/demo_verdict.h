@@ -24,6 +24,8 @@ struct TPlayOutcome {
   std::optional<std::string> GameEnded;
   // From the press of Go to the player's stop, or to the timeout.
   double PlaySeconds = 0;
+  // From the press of Go to the game's end, if it came.
+  std::optional<double> GameOverSeconds;
   // The player looked for the board on Go, and what it said of its search.
   bool SearchedOnGo = false;
   std::optional<std::string> FindLine;

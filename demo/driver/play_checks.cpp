@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "player_lines.h"
 
@@ -45,17 +46,23 @@ void CheckClickTargets(const std::vector<TGameClick>& clicks,
 
 // The player's waits, measured by the window system's own press times, which
 // may fall short of them by `slackMs`.
-void CheckClickGaps(const std::vector<TGameClick>& clicks, int slackMs, TFaults& faults) {
+void CheckClickGaps(const std::vector<TGameClick>& clicks, int slackMs, const TPlayPace& pace,
+                    TFaults& faults) {
+  const std::string afterMove =
+      pace.Fast ? "after a move's last click in the fast pace (the game's " +
+                      std::to_string(pace.AnimateMs) + " ms animation, then " +
+                      std::to_string(tileplayer::SettleMs) + " ms of a still board)"
+                : "after a move's last click";
   for (std::size_t i = 1; i < clicks.size(); ++i) {
     const bool sameMove = i % 4 != 0;
     const std::int64_t least =
-        (sameMove ? tileplayer::ClickGapMs : tileplayer::MoveWaitMs) - slackMs;
+        (sameMove ? tileplayer::ClickGapMs : pace.LeastMoveGapMs()) - slackMs;
     const std::int64_t gap =
         static_cast<std::int64_t>(clicks[i].Time) - static_cast<std::int64_t>(clicks[i - 1].Time);
     if (gap >= least) continue;
     faults.push_back("click " + N(i + 1) + " came " + std::to_string(gap) + " ms after click " +
                      N(i) + "; at least " + std::to_string(least + slackMs) + " ms are due " +
-                     (sameMove ? "between the clicks of a move" : "after a move's last click") +
+                     (sameMove ? "between the clicks of a move" : afterMove) +
                      (slackMs > 0 ? " (" + std::to_string(slackMs) + " ms spared)" : ""));
   }
 }
@@ -96,6 +103,28 @@ void CheckMoveCounts(const TPlayRecord& record, std::size_t events, int moves, T
                      " moves failed; none were due");
 }
 
+// Returns the player's lines without the line a run in the fast pace starts
+// with, noting where that line is missing, repeated, or written in the steady
+// pace.
+std::vector<std::string> WithoutPaceLine(const std::vector<std::string>& lines,
+                                         const TPlayPace& pace, TFaults& faults) {
+  const std::string fastLine = tileplayer::PlayingFastText;
+  const auto count = std::count(lines.begin(), lines.end(), fastLine);
+  if (!pace.Fast && count > 0)
+    faults.push_back("the player wrote \"" + fastLine +
+                     "\", though it was not started with --fast");
+  if (pace.Fast && (lines.empty() || lines.front() != fastLine))
+    faults.push_back("the player's output does not start with \"" + fastLine +
+                     "\", as a run in the fast pace must");
+  else if (pace.Fast && count > 1)
+    faults.push_back("the player wrote \"" + fastLine + "\" " + N(static_cast<std::size_t>(count)) +
+                     " times; once, as its one run starts, is due");
+  std::vector<std::string> rest;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(rest),
+               [&](const std::string& line) { return line != fastLine; });
+  return rest;
+}
+
 std::size_t ClicksAfterTheEnd(const TPlayRecord& record) {
   const auto overAt = record.GameOverIndex();
   if (!overAt) return 0;
@@ -103,6 +132,10 @@ std::size_t ClicksAfterTheEnd(const TPlayRecord& record) {
 }
 
 }  // namespace
+
+int TPlayPace::LeastMoveGapMs() const {
+  return Fast ? AnimateMs + tileplayer::SettleMs : tileplayer::MoveWaitMs;
+}
 
 std::vector<std::string> CheckPlainPlay(const TPlayRecord& record) {
   TFaults faults;
@@ -114,7 +147,8 @@ std::vector<std::string> CheckPlainPlay(const TPlayRecord& record) {
   return faults;
 }
 
-std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int stampSlackMs) {
+std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int stampSlackMs,
+                                       const TPlayPace& pace) {
   TFaults faults;
   const auto over = record.GameOver();
   if (!over) {
@@ -130,13 +164,13 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int
   const auto overAt = record.GameOverIndex();
   const auto clicksBeforeEnd = record.Clicks(overAt.value_or(TPlayRecord::Npos));
   CheckClickTargets(clicksBeforeEnd, rectangles, faults);
-  CheckClickGaps(clicksBeforeEnd, stampSlackMs, faults);
+  CheckClickGaps(clicksBeforeEnd, stampSlackMs, pace, faults);
   CheckMovesMatch(record.GoodMoves(), rectangles, faults);
   if (const std::size_t late = ClicksAfterTheEnd(record); late > 0)
     faults.push_back(N(late) + " clicks reached the game after its end");
 
   const std::size_t dueLines = static_cast<std::size_t>(moves) * 11 + GridSize;
-  const auto& lines = record.Player;
+  const std::vector<std::string> lines = WithoutPaceLine(record.Player, pace, faults);
   if (lines.size() != dueLines)
     faults.push_back("the player wrote " + N(lines.size()) + " lines; " + std::to_string(moves) +
                      " passes of ten rows and a rectangle, then the ten grey rows, make " +
@@ -152,7 +186,7 @@ std::vector<std::string> CheckFullPlay(const TPlayRecord& record, int moves, int
 }
 
 std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int movesBefore,
-                                            int stampSlackMs) {
+                                            int stampSlackMs, const TPlayPace& pace) {
   TFaults faults;
   if (!record.PointerMovedAfter) {
     faults.push_back("the pointer was never moved away: the game did not reach " +
@@ -167,13 +201,13 @@ std::vector<std::string> CheckStopByPointer(const TPlayRecord& record, int moves
   const auto rectangles = PlayerRectangles(record.Player);
   const auto clicksBefore = record.Clicks(moment);
   CheckClickTargets(clicksBefore, rectangles, faults);
-  CheckClickGaps(clicksBefore, stampSlackMs, faults);
+  CheckClickGaps(clicksBefore, stampSlackMs, pace, faults);
   CheckMovesMatch(record.GoodMoves(moment), rectangles, faults);
   const std::size_t late = record.Clicks().size() - clicksBefore.size();
   if (late > 0)
     faults.push_back(N(late) + " clicks reached the game after the pointer was moved away");
 
-  const auto& lines = record.Player;
+  const std::vector<std::string> lines = WithoutPaceLine(record.Player, pace, faults);
   const std::size_t dueLines = static_cast<std::size_t>(movesBefore) * 11 + 1;
   if (std::find(lines.begin(), lines.end(), tileplayer::PointerMovedText) == lines.end())
     faults.push_back("the player never wrote \"" + std::string(tileplayer::PointerMovedText) +

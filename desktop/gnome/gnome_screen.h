@@ -12,6 +12,7 @@
 namespace tileplayer {
 
 class TGnomeDesktop;
+struct TStreamFrame;
 
 // The primary monitor, from (0, 0), as Mutter's screen cast sends it.
 class TGnomeScreen final : public TScreenSource {
@@ -30,13 +31,32 @@ class TGnomeScreen final : public TScreenSource {
   // Returns how old the frame the last capture read was when it was read.
   std::chrono::nanoseconds LastFrameAge() const { return FLastFrameAge; }
 
+ protected:
+  // Mutter sends a frame only when the monitor changes: a settled capture
+  // copies the square again only from a frame newer than the last one read,
+  // and never waits for one.
+  void CaptureFirstLook(const TRect& source) override;
+  bool RecaptureIfChanged(const TRect& source) override;
+  // Mutter makes and sends a frame some time after the change it shows, a
+  // good part of a second where it paints in software on a busy machine: the
+  // square has settled only once it has been still for the fresh-frame
+  // patience too.
+  int ChangeLatencyMs() const override;
+
  private:
+  // Makes the capture `Source`, opaque black.
+  void Clear(const TRect& source);
+  // Copies the capture's area out of `Frame`, where the frame reaches.
+  void Fill(const TStreamFrame& frame);
+
   std::shared_ptr<TGnomeDesktop> FDesktop;
   TRect FArea;
   // The capture's words as the frame holds them, converted only when read.
   std::vector<std::uint32_t> FWords;
   bool FRedFirst = false;
   std::chrono::nanoseconds FLastFrameAge{0};
+  // The number of the frame the last capture read.
+  std::uint64_t FFrameNumber = 0;
 };
 
 }  // namespace tileplayer

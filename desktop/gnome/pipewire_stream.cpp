@@ -310,6 +310,7 @@ void TPipeWireStream::Process() {
                       FImpl->Format.format == SPA_VIDEO_FORMAT_RGBA;
     const std::optional<TClock::time_point> made = StampTime(newestStamp, now);
     FFrame.Made = made.value_or(now);
+    ++FFrame.Number;
     if (made) FDelays[FNextDelay++ % FDelays.size()] = now - *made;
   }
   FChanged.notify_all();
@@ -359,6 +360,15 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
   // A link lost meanwhile brings, if any, a frame made after the ask.
   EnsureLinked(lock);
   read(FFrame);
+}
+
+bool TPipeWireStream::ReadIfNewer(std::uint64_t seen,
+                                  const std::function<void(const TStreamFrame&)>& read) {
+  std::unique_lock lock(FMutex);
+  EnsureLinked(lock);
+  if (FFrame.Number <= seen) return false;
+  read(FFrame);
+  return true;
 }
 
 void TPipeWireStream::EnsureLinked() {

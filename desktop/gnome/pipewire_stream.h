@@ -27,6 +27,8 @@ struct TStreamFrame {
   bool RedFirst = false;
   // When the compositor made the frame, on std::chrono::steady_clock.
   std::chrono::steady_clock::time_point Made;
+  // The frame's number, counted from 1 as frames with pixels come.
+  std::uint64_t Number = 0;
 };
 
 // What the cursor metadata showed after a motion of the pointer was sent.
@@ -75,6 +77,10 @@ class TPipeWireStream {
   void ReadNewest(TClock::time_point notBefore,
                   const std::function<void(const TStreamFrame&)>& read,
                   const std::function<void()>& flush = {});
+  // Calls `Read` with the newest frame if it came after frame number `Seen`,
+  // without waiting for one, and returns whether it did. Throws
+  // TDesktopLostError as ReadNewest does.
+  bool ReadIfNewer(std::uint64_t seen, const std::function<void(const TStreamFrame&)>& read);
   // Returns once the stream is linked to the compositor and holds a frame.
   // A stream whose link the session manager took away (WirePlumber ending)
   // has its buffers taken back, and may be linked anew by the next session

@@ -5,6 +5,7 @@
 
 #include "screen_source.h"
 #include "wayland_connection.h"
+#include "wlroots_damage_watch.h"
 #include "wlroots_screen.h"
 
 namespace tileplayer {
@@ -31,6 +32,13 @@ class TWlrootsScreenSource final : public TScreenSource {
   // Converts the whole last capture.
   void CopyCaptured(std::uint32_t* destination, int stride) const override;
 
+ protected:
+  // A settled capture copies the screen again only once the compositor has
+  // damaged an output under the square, where it reports damage.
+  void BeginWatch(const TRect& source) override;
+  bool RecaptureIfChanged(const TRect& source) override;
+  void EndWatch() override;
+
  private:
   // Mutable because asking for the layout's size dispatches the compositor's
   // events, which Width(), Height() and Origin() must do to answer afresh.
@@ -38,6 +46,7 @@ class TWlrootsScreenSource final : public TScreenSource {
   mutable TWlrootsScreen FScreen;
   // The last capture's area, empty before the first and after a failed one.
   TRect FCaptured;
+  TWlrootsDamageWatch FWatch{FConnection};
 };
 
 }  // namespace tileplayer

@@ -2,6 +2,7 @@
 // presses become clicks, moves and the end of the game.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include "board_geometry.h"
 #include "board_widget.h"
 #include "palette.h"
+#include "tile_animation.h"
 
 namespace tilegame {
 namespace {
@@ -26,8 +28,8 @@ QPoint CenterOf(TTile tile) { return {TileCenter(tile.Column), TileCenter(tile.R
 
 class BoardWidgetTest : public ::testing::Test {
  protected:
-  void Start(const TGameSettings& settings) {
-    FWidget = std::make_unique<TBoardWidget>(settings, FEvents);
+  void Start(const TGameSettings& settings, int animateMs = 0) {
+    FWidget = std::make_unique<TBoardWidget>(settings, FEvents, animateMs);
     FWidget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FWidget.get()));
   }
@@ -150,6 +152,68 @@ TEST_F(BoardWidgetTest, GoodMoveIsReportedAndItsNewColorsShown) {
                           " " + std::to_string(rect.Right) + " " + std::to_string(rect.Bottom));
   EXPECT_EQ(FWidget->Game().GoodMoves(), 1);
   ExpectCentersShowTheBoard(Grab());
+}
+
+TEST_F(BoardWidgetTest, AnAnimatedMovePassesItsCornersThroughOtherColorsFirst) {
+  constexpr int AnimateMs = 400;
+  Start({21, 5, 8}, AnimateMs);
+  const TTileRect rect = OneColorRectangles(FWidget->Game().Board(), true).front();
+  ClickCorners(rect);
+  QElapsedTimer sinceMove;
+  sinceMove.start();
+  const TTile corners[] = {{rect.Left, rect.Top},
+                           {rect.Right, rect.Top},
+                           {rect.Left, rect.Bottom},
+                           {rect.Right, rect.Bottom}};
+  const auto finalColor = [&](TTile tile) {
+    return ToQRgb(TileColors[static_cast<std::size_t>(FWidget->Game().Board().At(tile))]);
+  };
+  // Each picture of the animation, as the event loop lets it change.
+  std::vector<QRgb> seen;
+  for (;;) {
+    const QImage image = Grab();
+    const QRgb shown = image.pixel(CenterOf(corners[0]));
+    const bool allFinal = std::all_of(std::begin(corners), std::end(corners), [&](TTile tile) {
+      return image.pixel(CenterOf(tile)) == finalColor(tile);
+    });
+    if (allFinal) break;
+    for (const TTile corner : corners) ASSERT_EQ(image.pixel(CenterOf(corner)), shown);
+    if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+    ASSERT_LT(sinceMove.elapsed(), 20000) << "the animation never ended";
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  EXPECT_GE(sinceMove.elapsed(), AnimateMs);
+  // Several passing colours, each a hue of the palette, the first at once.
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), ToQRgb(TileColors[AnimationColorIndex(0)]));
+  for (const QRgb color : seen)
+    EXPECT_NE(std::find_if(TileColors.begin(), TileColors.end(),
+                           [color](TRgb rgb) { return ToQRgb(rgb) == color; }),
+              TileColors.end());
+  ExpectCentersShowTheBoard(Grab());
+}
+
+TEST_F(BoardWidgetTest, TheEndScreenFollowsTheLastMovesAnimation) {
+  Start({21, 5, 1}, 200);
+  ClickCorners(OneColorRectangles(FWidget->Game().Board(), false).front());
+  EXPECT_NE(Grab().pixel(CenterOf({1, 1})), ToQRgb(GameOverGray));
+  QElapsedTimer sinceMove;
+  sinceMove.start();
+  while (Grab().pixel(CenterOf({1, 1})) != ToQRgb(GameOverGray)) {
+    ASSERT_LT(sinceMove.elapsed(), 20000) << "the end screen never came";
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  EXPECT_GE(sinceMove.elapsed(), 200);
+}
+
+TEST(TileAnimation, EachStepShowsAnotherPaletteColorThanTheStepBefore) {
+  EXPECT_EQ(AnimationSteps(400), 10);
+  EXPECT_EQ(AnimationSteps(1), 1);
+  for (int step = 0; step < 3 * MaxColors; ++step) {
+    EXPECT_GE(AnimationColorIndex(step), 0);
+    EXPECT_LT(AnimationColorIndex(step), MaxColors);
+    EXPECT_NE(AnimationColorIndex(step), AnimationColorIndex(step + 1)) << step;
+  }
 }
 
 TEST_F(BoardWidgetTest, FourClicksBetweenTilesFailAMove) {

@@ -18,27 +18,32 @@ TEST(GameOptions, DefaultsToARandomEightMoveFiveColorGameAnywhere) {
   EXPECT_EQ(options.Moves, 8);
   EXPECT_EQ(options.Colors, 5);
   EXPECT_FALSE(options.At.has_value());
+  EXPECT_EQ(options.AnimateMs, 0);
 }
 
 TEST(GameOptions, ReadsEveryOptionInBothSpellings) {
   for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"--seed", "4294967295", "--moves", "3", "--colours", "8", "--at", "100,25"},
-           {"--seed=4294967295", "--moves=3", "--colours=8", "--at=100,25"}}) {
+           {"--seed", "4294967295", "--moves", "3", "--colours", "8", "--at", "100,25", "--animate",
+            "400"},
+           {"--seed=4294967295", "--moves=3", "--colours=8", "--at=100,25", "--animate=400"}}) {
     const auto options = std::get<TGameOptions>(Parse(arguments));
     EXPECT_EQ(options.Seed, 4294967295u);
     EXPECT_EQ(options.Moves, 3);
     EXPECT_EQ(options.Colors, 8);
     EXPECT_EQ(options.At, (TScreenPoint{100, 25}));
+    EXPECT_EQ(options.AnimateMs, 400);
   }
 }
 
 TEST(GameOptions, AcceptsTheEndsOfEachRange) {
   const auto low = std::get<TGameOptions>(
-      Parse({"--seed", "0", "--moves", "1", "--colours", "3", "--at", "0,0"}));
+      Parse({"--seed", "0", "--moves", "1", "--colours", "3", "--at", "0,0", "--animate", "0"}));
   EXPECT_EQ(low.Seed, 0u);
   EXPECT_EQ(low.Moves, 1);
   EXPECT_EQ(low.Colors, 3);
   EXPECT_EQ(low.At, (TScreenPoint{0, 0}));
+  EXPECT_EQ(low.AnimateMs, 0);
+  EXPECT_EQ(std::get<TGameOptions>(Parse({"--animate", "60000"})).AnimateMs, 60000);
 }
 
 TEST(GameOptions, LaterOptionReplacesEarlier) {
@@ -91,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"AtNegative", {"--at", "-5,10"}, "--at needs X,Y"},
         TBadCase{"AtMissingY", {"--at", "5,"}, "--at needs X,Y"},
         TBadCase{"AtThreeNumbers", {"--at", "1,2,3"}, "--at needs X,Y"},
-        TBadCase{"AtBeyondX11", {"--at", "40000,10"}, "--at needs X,Y"}),
+        TBadCase{"AtBeyondX11", {"--at", "40000,10"}, "--at needs X,Y"},
+        TBadCase{"AnimateNegative", {"--animate", "-40"}, "--animate needs"},
+        TBadCase{"AnimateTooLong", {"--animate", "60001"}, "from 0 to 60000"},
+        TBadCase{"AnimateNotANumber", {"--animate", "fast"}, "not 'fast'"}),
     [](const auto& testCase) { return std::string(testCase.param.Name); });
 
 // The program itself, without any X display: a bad command line is refused
@@ -130,7 +138,7 @@ TEST(GameCommandLine, HelpPrintsTheUsageAndExitsZero) {
   const TRun run = RunGame({"--help"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(run.Out.startsWith("Usage: tilegame")) << run.Out.toStdString();
-  for (const char* option : {"--seed", "--moves", "--colours", "--at"})
+  for (const char* option : {"--seed", "--moves", "--colours", "--at", "--animate"})
     EXPECT_TRUE(run.Out.contains(QLatin1String(option))) << option;
   EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
 }

@@ -35,8 +35,10 @@ void AddPass(TTranscript& t, const TTileRect& move) {
 }
 
 // The lines of a play that clicks each of `moves` as it should, waiting
-// exactly the shortest gaps; the game reports each move good.
-TTranscript MovesPlayed(const std::vector<TTileRect>& moves) {
+// exactly the shortest gaps, `moveGapMs` after a move's last click; the game
+// reports each move good.
+TTranscript MovesPlayed(const std::vector<TTileRect>& moves,
+                        int moveGapMs = tileplayer::MoveWaitMs) {
   TTranscript t;
   t.Game.push_back("board at 333 305");
   std::uint64_t time = FirstPress;
@@ -46,15 +48,15 @@ TTranscript MovesPlayed(const std::vector<TTileRect>& moves) {
         {m.Left, m.Top}, {m.Right, m.Top}, {m.Left, m.Bottom}, {m.Right, m.Bottom}};
     for (int i = 0; i < 4; ++i) {
       t.Game.push_back(ClickLine(corners[i], time));
-      time += i < 3 ? tileplayer::ClickGapMs : tileplayer::MoveWaitMs;
+      time += i < 3 ? tileplayer::ClickGapMs : moveGapMs;
     }
     t.Game.push_back("move ok " + RectText(m));
   }
   return t;
 }
 
-TTranscript FullPlay(const std::vector<TTileRect>& moves) {
-  TTranscript t = MovesPlayed(moves);
+TTranscript FullPlay(const std::vector<TTileRect>& moves, int moveGapMs = tileplayer::MoveWaitMs) {
+  TTranscript t = MovesPlayed(moves, moveGapMs);
   t.Game.push_back("game over good " + std::to_string(moves.size()) + " failed 0");
   for (int row = 0; row < GridSize; ++row) t.Player.push_back(GrayRowLine);
   return t;
@@ -197,6 +199,56 @@ TEST(FullPlayCheck, CatchesAScoredMoveOtherThanTheChosenRectangle) {
                        "move 1: the game scored 2 3 5 7 but the player chose 2 3 5 6"));
 }
 
+// A play in the fast pace against a game that animates its moves for 400 ms:
+// the player's line first, each move as soon after the last as the animation
+// and a still board allow.
+constexpr TPlayPace FastPace{true, 400};
+
+TTranscript FastPlay() {
+  TTranscript t = FullPlay(ThreeMoves, 400 + tileplayer::SettleMs);
+  t.Player.insert(t.Player.begin(), tileplayer::PlayingFastText);
+  return t;
+}
+
+TEST(FullPlayCheck, TakesTheFastPacesWaitsButNoMoveBeforeTheBoardHasSettled) {
+  EXPECT_EQ(CheckFullPlay(Read(FastPlay()), 3, 0, FastPace), std::vector<std::string>{});
+
+  // Move 3 one ms before the board has stood still for SettleMs after move 2's
+  // animation.
+  TTranscript early = FastPlay();
+  const std::uint64_t move2End = FirstPress + 3 * 200 + 550 + 3 * 200;
+  early.Game[ClickLineIndex(3, 1)] = ClickLine({7, 2}, move2End + 549);
+  auto faults = CheckFullPlay(Read(early), 3, 0, FastPace);
+  EXPECT_TRUE(Mentions(faults,
+                       "click 9 came 549 ms after click 8; at least 550 ms are due after a "
+                       "move's last click in the fast pace (the game's 400 ms animation, then "
+                       "150 ms of a still board)"))
+      << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults.size(), 1U) << ::testing::PrintToString(faults);
+
+  // The same play judged in the steady pace: every move came early, and the
+  // player said it played fast.
+  faults = CheckFullPlay(Read(FastPlay()), 3);
+  EXPECT_TRUE(Mentions(faults, "click 5 came 550 ms after click 4"))
+      << ::testing::PrintToString(faults);
+  EXPECT_TRUE(Mentions(faults, "though it was not started with --fast"))
+      << ::testing::PrintToString(faults);
+}
+
+TEST(FullPlayCheck, WantsTheFastPacesLineOnceAsTheRunStarts) {
+  TTranscript missing = FastPlay();
+  missing.Player.erase(missing.Player.begin());
+  EXPECT_TRUE(
+      Mentions(CheckFullPlay(Read(missing), 3, 0, FastPace), "does not start with \"Playing fast"));
+
+  TTranscript twice = FastPlay();
+  twice.Player.insert(twice.Player.begin() + 12, tileplayer::PlayingFastText);
+  const auto faults = CheckFullPlay(Read(twice), 3, 0, FastPace);
+  EXPECT_TRUE(Mentions(faults, "2 times; once, as its one run starts, is due"))
+      << ::testing::PrintToString(faults);
+  EXPECT_EQ(faults.size(), 1U) << ::testing::PrintToString(faults);
+}
+
 // A play stopped by the pointer after two moves: the demo moved it once the
 // second good move came in.
 TPlayRecord StoppedAfterTwo(TTranscript t) {
@@ -213,6 +265,13 @@ TTranscript TwoMovesThenStop() {
 
 TEST(StopByPointerCheck, PassesAStopRightAfterThePointerMoved) {
   EXPECT_EQ(CheckStopByPointer(StoppedAfterTwo(TwoMovesThenStop()), 2), std::vector<std::string>{});
+}
+
+TEST(StopByPointerCheck, PassesAFastStopRightAfterThePointerMoved) {
+  TTranscript t = MovesPlayed({{2, 3, 5, 6}, {1, 1, 10, 10}}, 400 + tileplayer::SettleMs);
+  t.Player.insert(t.Player.begin(), tileplayer::PlayingFastText);
+  t.Player.push_back(tileplayer::PointerMovedText);
+  EXPECT_EQ(CheckStopByPointer(StoppedAfterTwo(t), 2, 0, FastPace), std::vector<std::string>{});
 }
 
 TEST(StopByPointerCheck, CatchesAPlayerThatKeptClicking) {

@@ -11,6 +11,7 @@ namespace {
 class TSliceRecorder final : public TClock {
  public:
   void Sleep(int milliseconds) override { Slices.push_back(milliseconds); }
+  std::int64_t NowMs() override { return 0; }
   std::vector<int> Slices;
 };
 

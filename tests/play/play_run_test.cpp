@@ -51,10 +51,12 @@ TEST_F(PlayRunTest, UniformBoardClicksTheFourCornersInOrderThenStopsOnGray) {
   // The pointer stays where Go was pressed: there the first click looks for it.
   const TEvents start(FEvents.begin(), FEvents.begin() + 4);
   EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "capture"}));
+  // The first capture settles; the grey one is confirmed a second later.
   EXPECT_EQ(PassEvents(),
-            (TEvents{"capture", "rows", "log 1 1 10 10", "click 123 249", "sleep 200",
+            (TEvents{"capture", "sleep 150", "rows", "log 1 1 10 10", "click 123 249", "sleep 200",
                      "click 474 249", "sleep 200", "click 123 600", "sleep 200", "click 474 600",
-                     "sleep 2500", "messages", "capture", "rows", "run ended"}));
+                     "sleep 2500", "messages", "capture", "sleep 850", "capture", "sleep 150",
+                     "rows", "run ended"}));
   ASSERT_EQ(FHost.LogLines.size(), 21u);
   EXPECT_EQ(FHost.LogLines[0], " 67 67 67 67 67 67 67 67 67 67");
   EXPECT_EQ(FHost.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
@@ -84,7 +86,8 @@ TEST_F(PlayRunTest, GrayAtTheFirstPassEndsWithTenLinesAndNoClick) {
   Run();
   EXPECT_EQ(FHost.LogLines.size(), 10u);
   EXPECT_TRUE(FMouse.Clicks.empty());
-  EXPECT_EQ(PassEvents(), (TEvents{"capture", "rows", "run ended"}));
+  EXPECT_EQ(PassEvents(), (TEvents{"capture", "sleep 150", "sleep 850", "capture", "sleep 150",
+                                   "rows", "run ended"}));
 }
 
 TEST_F(PlayRunTest, NoRectangleAfterAFindClicksTheSameFourCellsAgain) {
@@ -102,10 +105,11 @@ TEST_F(PlayRunTest, NoRectangleAtTheFirstPassWaitsWithoutClicking) {
   Run();
   EXPECT_EQ(
       PassEvents(),
-      (TEvents{"capture",       "rows",      "message 找不到！", "sleep 2500",    "messages",
-               "capture",       "rows",      "log 1 1 10 10",    "click 123 249", "sleep 200",
-               "click 474 249", "sleep 200", "click 123 600",    "sleep 200",     "click 474 600",
-               "sleep 2500",    "messages",  "capture",          "rows",          "run ended"}));
+      (TEvents{"capture",       "sleep 150",     "rows",      "message 找不到！", "sleep 2500",
+               "messages",      "capture",       "rows",      "log 1 1 10 10",    "click 123 249",
+               "sleep 200",     "click 474 249", "sleep 200", "click 123 600",    "sleep 200",
+               "click 474 600", "sleep 2500",    "messages",  "capture",          "sleep 850",
+               "capture",       "sleep 150",     "rows",      "run ended"}));
 }
 
 TEST_F(PlayRunTest, ClosingTheWindowEndsTheRunBeforeAnotherClick) {
@@ -143,13 +147,13 @@ TEST_F(PlayRunTest, PointerWhereGoWasPressedIsWhereTheFirstClickLooksForIt) {
 }
 
 TEST_F(PlayRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
-  // The waits of a move on a uniform board: 1 after minimising, 2 to 4 after
-  // the first three clicks, 5 after the last.
+  // The waits of a move on a uniform board: 1 after minimising, 2 the first
+  // capture's settling, 3 to 5 after the first three clicks, 6 after the last.
   struct TCase {
     int MovedInWait;
     std::size_t Clicks;
   };
-  for (const TCase c : {TCase{2, 1}, TCase{3, 2}, TCase{4, 3}, TCase{5, 4}}) {
+  for (const TCase c : {TCase{2, 0}, TCase{3, 1}, TCase{4, 2}, TCase{5, 3}, TCase{6, 4}}) {
     FEvents.clear();
     FMouse.Clicks.clear();
     FScreen.Copied.clear();
@@ -169,7 +173,8 @@ TEST_F(PlayRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
 }
 
 TEST_F(PlayRunTest, EachRunStartsWithNoRememberedClick) {
-  FScreen.Boards = {Uniform(Blue), Uniform(MakeColor(200, 200, 200)), Uniform(Blue)};
+  const TColor gray = MakeColor(200, 200, 200);
+  FScreen.Boards = {Uniform(Blue), Uniform(gray), Uniform(gray), Uniform(Blue)};
   Run();
   ASSERT_EQ(FMouse.Clicks.size(), 4u);
   // The user brings the window back and presses Go again.
@@ -199,14 +204,15 @@ TEST_F(PlayRunTest, PointerMovedBeforeTheBoxStillStopsTheRun) {
 }
 
 TEST_F(PlayRunTest, CloseDuringAWaitEndsTheRunBeforeAnotherClick) {
-  // Wait 1 follows minimising; 2 to 4 follow the first three clicks; 5 the last.
+  // Wait 1 follows minimising; 2 is the first capture's settling; 3 to 5
+  // follow the first three clicks; 6 the last.
   struct TCase {
     int ClosedInWait;
     std::size_t Clicks;
     std::size_t Captures;
   };
-  for (const TCase c :
-       {TCase{1, 0, 0}, TCase{2, 1, 1}, TCase{3, 2, 1}, TCase{4, 3, 1}, TCase{5, 4, 1}}) {
+  for (const TCase c : {TCase{1, 0, 0}, TCase{2, 0, 1}, TCase{3, 1, 1}, TCase{4, 2, 1},
+                        TCase{5, 3, 1}, TCase{6, 4, 1}}) {
     FEvents.clear();
     FMouse.Clicks.clear();
     FScreen.Copied.clear();
@@ -245,18 +251,22 @@ TEST_F(PlayRunTest, NestedRunPlaysToItsOwnEndThenTheOuterGoesOn) {
   };
   FHost.Origin = {104, 230};
   Run();
-  ASSERT_EQ(FScreen.Copied.size(), 4u);
+  // Each run's grey pass is looked at twice.
+  ASSERT_EQ(FScreen.Copied.size(), 6u);
   EXPECT_EQ(FScreen.Copied[1], (TRect{0, 0, 400, 400}));  // the nested run's own square
-  EXPECT_EQ(FScreen.Copied[3], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(FScreen.Copied[3], (TRect{0, 0, 400, 400}));
+  EXPECT_EQ(FScreen.Copied[4], (TRect{104, 230, 504, 630}));
+  EXPECT_EQ(FScreen.Copied[5], (TRect{104, 230, 504, 630}));
   EXPECT_EQ(std::count(FEvents.begin(), FEvents.end(), "nested run ended"), 1);
   EXPECT_EQ(FEvents.back(), "run ended");
   EXPECT_EQ(FShared.Depth, 0);
 }
 
 TEST_F(PlayRunTest, NestedRunStartedWithAClickOnGoPlaysAndTheOuterGoesOnClicking) {
-  // Outer pass, nested pass, nested grey pass, outer pass, outer grey pass.
+  // Outer pass, nested pass, nested grey pass and its second look, outer
+  // pass, outer grey pass and its second look.
   const TColor gray = MakeColor(200, 200, 200);
-  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(gray), Uniform(Blue)};
+  FScreen.Boards = {Uniform(Blue), Uniform(Blue), Uniform(gray), Uniform(gray), Uniform(Blue)};
   bool started = false;
   FHost.DuringMessages = [&] {
     if (started) return;
@@ -266,7 +276,7 @@ TEST_F(PlayRunTest, NestedRunStartedWithAClickOnGoPlaysAndTheOuterGoesOnClicking
   };
   Run();
   EXPECT_EQ(FMouse.Clicks.size(), 12u);
-  EXPECT_EQ(FScreen.Copied.size(), 5u);
+  EXPECT_EQ(FScreen.Copied.size(), 7u);
   EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PointerMovedText), 0);
   EXPECT_EQ(FEvents.back(), "run ended");
 }
@@ -278,9 +288,11 @@ TEST_F(PlayRunTest, NestedRunStoppedByTheMouseStopsTheOuterToo) {
     if (started) return;
     started = true;
     FMouse.UserMovesTo(GoPoint);
-    // The user takes the mouse back during the nested run's first move.
+    // The user takes the mouse back during the nested run's first move:
+    // waits 1 to 6 are the outer run's, 7 and 8 the nested run's minimising
+    // and settling, 9 follows its first click.
     FClock.DuringSleep = [this](int wait) {
-      if (wait == 7) FMouse.UserMovesTo({700, 700});
+      if (wait == 9) FMouse.UserMovesTo({700, 700});
     };
     Run();
   };
@@ -310,14 +322,20 @@ TEST_F(PlayRunTest, ScreenErrorEndsTheRunAndStillRestoresTheWindow) {
 TEST_F(PlayRunTest, APassConvertsOnlyTheHundredCellCenters) {
   FScreen.Boards = {Uniform(Blue)};
   Run();
-  ASSERT_EQ(FScreen.Copied.size(), 2u);
-  // The last pass's reads: each cell centre once, nothing else, and the whole
-  // capture never, as the window is away while a run goes on.
-  std::vector<TPoint> expected;
+  // The settled first capture, the grey pass, and its settled second look.
+  ASSERT_EQ(FScreen.PixelsRead.size(), 3u);
+  // A pass reads each cell centre once, nothing else, and converts the whole
+  // capture never, as the window is away while a run goes on; settling looks
+  // at the cell centres alone, once more.
+  std::vector<TPoint> centers;
   for (int row = 1; row <= GridSize; ++row)
     for (int column = 1; column <= GridSize; ++column)
-      expected.push_back({CellCenter(column), CellCenter(row)});
-  EXPECT_EQ(FScreen.PixelsRead, expected);
+      centers.push_back({CellCenter(column), CellCenter(row)});
+  std::vector<TPoint> twice = centers;
+  twice.insert(twice.end(), centers.begin(), centers.end());
+  EXPECT_EQ(FScreen.PixelsRead[0], twice);
+  EXPECT_EQ(FScreen.PixelsRead[1], centers);
+  EXPECT_EQ(FScreen.PixelsRead[2], twice);
   EXPECT_EQ(FScreen.WholeCopies, 0);
 }
 
@@ -387,7 +405,8 @@ TEST_F(PlayRunWithoutPlaceTest, PlaysOnTheBoardItFindsAfterTheWindowHasGone) {
   EXPECT_EQ(start, (TEvents{"minimise", "sleep 500", "off screen", "pointer out of sight",
                             "capture 1000x700", "log board at 333 217"}));
   EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{352, 236}, {703, 236}, {352, 587}, {703, 587}}));
-  EXPECT_EQ(Captures(), 3);
+  // The game over is looked at twice.
+  EXPECT_EQ(Captures(), 4);
   EXPECT_EQ(FEvents.back(), "run ended");
 }
 

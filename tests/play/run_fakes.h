@@ -2,6 +2,7 @@
 // one event list so that tests can check the order of everything a run does.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,15 +47,23 @@ inline TBoardColors NoRectangle() {
   return [](int column, int row) { return ColorWithHueValue((column - 1) * 10 + row); };
 }
 
-class TFakeScreen final : public TScreenSource {
+// A fake screen that changes only when it is captured: a settled capture of it
+// looks once, after one sleep of SettleMs, and keeps its first capture.
+class TStillFakeScreen : public TScreenSource {
+ protected:
+  bool RecaptureIfChanged(const TRect&) override { return false; }
+  int WatchPollMs() const override { return SettleMs; }
+};
+
+class TFakeScreen final : public TStillFakeScreen {
  public:
   explicit TFakeScreen(TEvents& events) : FEvents(events) {}
   // The boards of the passes in order; after the last, the screen is grey.
   std::vector<TBoardColors> Boards;
   std::vector<TRect> Copied;
-  // The pixels read one by one since the last capture, and how often the
-  // whole capture was converted.
-  mutable std::vector<TPoint> PixelsRead;
+  // The pixels read one by one from each of the last few captures, the
+  // newest last, and how often the whole capture was converted.
+  mutable std::vector<std::vector<TPoint>> PixelsRead;
   mutable int WholeCopies = 0;
 
   int Width() const override { return 1920; }
@@ -64,10 +73,12 @@ class TFakeScreen final : public TScreenSource {
     Copied.push_back(source);
     FEvents.push_back("capture");
     FBoard = pass < Boards.size() ? Boards[pass] : Uniform(MakeColor(128, 128, 128));
-    PixelsRead.clear();
+    // Kept short, so that long runs measured on this fake stay small.
+    if (PixelsRead.size() == 4) PixelsRead.erase(PixelsRead.begin());
+    PixelsRead.emplace_back();
   }
   std::uint32_t CapturedPixel(int x, int y) const override {
-    PixelsRead.push_back({x, y});
+    if (!PixelsRead.empty()) PixelsRead.back().push_back({x, y});
     for (int c = 1; c <= GridSize; ++c)
       for (int r = 1; r <= GridSize; ++r)
         if (x == CellCenter(c) && y == CellCenter(r)) return ArgbFromColor(FBoard(c, r));
@@ -91,7 +102,7 @@ class TFakeScreen final : public TScreenSource {
 };
 
 // A whole screen of painted pixels, gray until boards are painted on it.
-class TPaintedScreen final : public TScreenSource {
+class TPaintedScreen final : public TStillFakeScreen {
  public:
   // A screen of `Width` x `Height` pixels whose top-left pixel is `Origin`.
   TPaintedScreen(int width, int height, TEvents& events, TPoint origin = {0, 0})
@@ -155,6 +166,8 @@ class TFakeMouse final : public TMouse {
  public:
   explicit TFakeMouse(TEvents& events) : FEvents(events) {}
   std::vector<TPoint> Clicks;
+  // Runs after each click, as the game taking it would.
+  std::function<void()> AfterClick;
 
   // The user moves the pointer; the next synthetic click moves it again.
   void UserMovesTo(TPoint where) {
@@ -166,6 +179,7 @@ class TFakeMouse final : public TMouse {
     FPosition = {x, y};
     FMarked = FPosition;
     FEvents.push_back("click " + std::to_string(x) + " " + std::to_string(y));
+    if (AfterClick) AfterClick();
   }
   void Mark() override { FMarked = FPosition; }
   bool UserInputSinceMark() override { return FPosition != FMarked; }
@@ -181,22 +195,75 @@ class TFakeMouse final : public TMouse {
   TPoint FMarked{5, 5};
 };
 
+// A clock whose time passes only in its sleeps.
 class TFakeClock final : public TClock {
  public:
   explicit TFakeClock(TEvents& events) : FEvents(events) {}
   // Runs inside each wait, with the wait's number from 1 on, as whatever the
-  // user does while the run sleeps.
+  // user does while the run sleeps; the clock reads the wait's end by then.
   std::function<void(int)> DuringSleep;
+  // Whether each sleep is written to the event list.
+  bool Logged = true;
 
   void Sleep(int milliseconds) override {
-    FEvents.push_back("sleep " + std::to_string(milliseconds));
+    if (Logged) FEvents.push_back("sleep " + std::to_string(milliseconds));
     ++FSleeps;
+    FNow += milliseconds;
     if (DuringSleep) DuringSleep(FSleeps);
   }
+  std::int64_t NowMs() override { return FNow; }
 
  private:
   TEvents& FEvents;
   int FSleeps = 0;
+  std::int64_t FNow = 0;
+};
+
+// A screen whose square shows, at each moment of a fake clock, the board that
+// `Shows` gives for that moment; every pixel off the cell centres is
+// background. A settled capture of it looks every SettlePollMs.
+class TTimedScreen final : public TScreenSource {
+ public:
+  explicit TTimedScreen(TClock& clock) : FClock(clock) {}
+  std::function<TBoardColors(std::int64_t ms)> Shows = [](std::int64_t) {
+    return Uniform(MakeColor(0, 0, 255));
+  };
+  // Background pixels that the screen shows in another colour at a moment,
+  // as a pointer drawn into a copy would be.
+  std::function<std::vector<TPoint>(std::int64_t ms)> Marked = [](std::int64_t) {
+    return std::vector<TPoint>{};
+  };
+  int Captures = 0;
+
+  int Width() const override { return 1920; }
+  int Height() const override { return 1080; }
+  void Capture(const TRect&) override {
+    ++Captures;
+    const std::int64_t now = FClock.NowMs();
+    FBoard = Shows(now);
+    FMarked = Marked(now);
+  }
+  std::uint32_t CapturedPixel(int x, int y) const override {
+    for (const TPoint& marked : FMarked)
+      if (marked == TPoint{x, y}) return 0xFFFFFFFFu;
+    if ((x - SampleOffset) % CellPitch == 0 && (y - SampleOffset) % CellPitch == 0 &&
+        x >= SampleOffset && y >= SampleOffset && x <= CellCenter(GridSize) &&
+        y <= CellCenter(GridSize))
+      return ArgbFromColor(
+          FBoard((x - SampleOffset) / CellPitch + 1, (y - SampleOffset) / CellPitch + 1));
+    return Background;
+  }
+  void CopyCaptured(std::uint32_t* destination, int stride) const override {
+    for (int y = 0; y < CaptureSize; ++y)
+      for (int x = 0; x < CaptureSize; ++x) destination[y * stride + x] = CapturedPixel(x, y);
+  }
+
+  static constexpr std::uint32_t Background = 0xFF202020u;
+
+ private:
+  TClock& FClock;
+  TBoardColors FBoard = Uniform(MakeColor(0, 0, 0));
+  std::vector<TPoint> FMarked;
 };
 
 class TFakeHost final : public TRunHost, public TLog, public TMessage {
@@ -216,6 +283,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   bool CloseDuringMessage = false;
   // Runs while the not-found message is up, as the user's hand on the mouse.
   std::function<void()> DuringMessage;
+  TPace RunPace = TPace::Steady;
 
   std::optional<TBoardPlace> BoardPlace() override {
     if (!Origin) return std::nullopt;
@@ -236,6 +304,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
     if (DuringMessages) DuringMessages();
   }
   bool CloseRequested() const override { return Closed; }
+  TPace Pace() const override { return RunPace; }
   void PictureCaptured(const TCapturedPicture& picture) override { Pictures.push_back(picture); }
   TLog& Log() override { return *this; }
   TMessage& Message() override { return *this; }

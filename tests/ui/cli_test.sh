@@ -207,6 +207,18 @@ err=$(env -u DISPLAY "$player" --find-board --bogus 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] || fail "--find-board with more after it should exit 2, not $status"
 [ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: unknown option --bogus" ] || fail "--find-board --bogus: $err"
 "$player" --help | grep -q -- '--find-board' || fail "the usage should name --find-board"
+# --fast comes before or after --find-board, once.
+"$player" --help | grep -q -- '--fast' || fail "the usage should name --fast"
+err=$(env -u DISPLAY "$player" --fast --fast 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "--fast twice should exit 2, not $status"
+[ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: repeated option --fast" ] || fail "--fast --fast: $err"
+err=$(env -u DISPLAY "$player" --fast --bogus 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] && [ "$(printf '%s\n' "$err" | head -n 1)" = "tileplayer: unknown option --bogus" ] || fail "--fast --bogus: $status $err"
+for options in "--fast" "--fast --find-board" "--find-board --fast"; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY "$player" $options >/dev/null 2>"$dir/err"; status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "$options without a display: $status $(cat "$dir/err")"
+done
 # The version needs no display, and goes to standard output alone.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$player" --version 2>"$dir/err"); status=$?
 [ "$status" -eq 0 ] && [ "$out" = "tileplayer $version" ] && [ ! -s "$dir/err" ] ||

@@ -233,7 +233,8 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringARunStopsItsClicks) {
 }
 
 TEST_F(MainWindowTest, GoPressedDuringAWaitStartsItsRunOnlyAfterTheMove) {
-  // Outer pass, the nested run's two passes, the outer's last pass.
+  // Outer pass, the nested run's two passes, the outer's last pass; each
+  // run's last pass is looked at twice.
   const TColor blue = MakeColor(0, 0, 255);
   FScreen->Boards = {Uniform(blue), Uniform(blue)};
   // Handled in the first wait, long before the first click.
@@ -245,7 +246,7 @@ TEST_F(MainWindowTest, GoPressedDuringAWaitStartsItsRunOnlyAfterTheMove) {
     if (event == "capture" || event.rfind("click ", 0) == 0) seen.push_back(event.substr(0, 5));
   }
   EXPECT_EQ(seen, (TEvents{"captu", "click", "click", "click", "click", "captu", "click", "click",
-                           "click", "click", "captu", "captu"}));
+                           "click", "click", "captu", "captu", "captu", "captu"}));
 }
 
 TEST_F(MainWindowTest, GoPressedDuringTheWaitsOfAStoppedRunStartsARunAfterIt) {
@@ -265,7 +266,8 @@ TEST_F(MainWindowTest, GoPressedDuringTheWaitsOfAStoppedRunStartsARunAfterIt) {
   EXPECT_EQ(FScreen->Copied.size(), 1u);
   QApplication::processEvents();
   EXPECT_EQ(FMouse->Clicks.size(), 5u);
-  EXPECT_EQ(FScreen->Copied.size(), 3u);
+  // The second run's move, its grey pass and the second look that confirms it.
+  EXPECT_EQ(FScreen->Copied.size(), 4u);
 }
 
 TEST_F(MainWindowTest, FindDuringARunDoesNothing) {
@@ -289,15 +291,45 @@ TEST_F(MainWindowTest, GoPressedDuringAFindStartsItsRunOnceTheFindIsDone) {
   EXPECT_EQ(FScreen->Copied[0], (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
   EXPECT_EQ(FForm->Memo1->toPlainText().split('\n').back(), NoBoardFoundText);
   QApplication::processEvents();
-  ASSERT_EQ(FScreen->Copied.size(), 2u);
+  // The run's grey pass, and its second look.
+  ASSERT_EQ(FScreen->Copied.size(), 3u);
   EXPECT_EQ(FScreen->Copied[1].Right - FScreen->Copied[1].Left, CaptureSize);
+  EXPECT_EQ(FScreen->Copied[2], FScreen->Copied[1]);
 }
 
-TEST_F(MainWindowTest, ThePictureAreaOffersFindTheBoardWhichCtrlFReaches) {
+TEST_F(MainWindowTest, ThePictureAreaOffersFindTheBoardWhichCtrlFReachesAndPlayFast) {
   EXPECT_EQ(FForm->Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-  EXPECT_EQ(FForm->Image1->actions(), QList<QAction*>{FForm->FindBoard1});
+  EXPECT_EQ(FForm->Image1->actions(), (QList<QAction*>{FForm->FindBoard1, FForm->PlayFast1}));
   EXPECT_EQ(FForm->FindBoard1->text(), QString(FindBoard1Caption));
   EXPECT_EQ(FForm->FindBoard1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(FForm->PlayFast1->text(), QString(PlayFast1Caption));
+  EXPECT_TRUE(FForm->PlayFast1->isCheckable());
+  EXPECT_FALSE(FForm->PlayFast1->isChecked());
+}
+
+TEST_F(MainWindowTest, EachRunTakesThePaceCheckedWhenItStarts) {
+  const auto runs = [this] {
+    // Each run starts with its first board row, or in the fast pace with its line.
+    const QString grayRow = " 0 0 0 0 0 0 0 0 0 0";
+    QStringList starts;
+    const QStringList lines = FForm->Memo1->toPlainText().split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+      if (i == 0 || (lines[i - 1] == grayRow && lines[i] != grayRow)) starts.push_back(lines[i]);
+    return starts;
+  };
+  const TColor blue = MakeColor(0, 0, 255);
+  FScreen->Boards = {Uniform(blue)};
+  FForm->Button1->click();
+  FForm->PlayFast1->trigger();
+  ASSERT_TRUE(FForm->PlayFast1->isChecked());
+  FScreen->Boards.assign(FScreen->Copied.size() + 1, Uniform(blue));
+  FForm->Button1->click();
+  FForm->PlayFast1->trigger();
+  FScreen->Boards.assign(FScreen->Copied.size() + 1, Uniform(blue));
+  FForm->Button1->click();
+  EXPECT_EQ(runs(), (QStringList{" 67 67 67 67 67 67 67 67 67 67", PlayingFastText,
+                                 " 67 67 67 67 67 67 67 67 67 67"}));
+  EXPECT_EQ(FMouse->Clicks.size(), 12u);
 }
 
 TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScreen) {

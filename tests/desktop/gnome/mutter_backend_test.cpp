@@ -24,6 +24,7 @@
 #include "gnome_mouse.h"
 #include "gnome_screen.h"
 #include "pattern_window.h"
+#include "settle_cases.h"
 #include "starved_process.h"
 
 namespace tileplayer::gnome {
@@ -193,6 +194,29 @@ TEST_F(MutterBackendTest, ReadsAWindowShownWhileMutterWasBusy) {
     }
     EXPECT_TRUE(found) << "window " << tag << " never read as it stands";
   }
+}
+
+// Mutter sends a frame only once the monitor has changed: the square has
+// settled when none has come for a while, whatever changes elsewhere.
+TEST_F(MutterBackendTest, SettlesOnTheStreamsFrames) {
+  // The window's left half is the square, its right half changes elsewhere.
+  constexpr int Half = WindowWidth / 2;
+  const TRect square{FOrigin.X, FOrigin.Y, FOrigin.X + Half, FOrigin.Y + WindowHeight};
+  int squarePicture = 0;
+  int elsewherePicture = 1;
+  const auto pattern = [&](int x, int) {
+    return testing::SettlePictureColor(x < Half ? squarePicture : elsewherePicture);
+  };
+  testing::ExpectSettledCaptures(
+      *FScreen, square,
+      [&](int picture) {
+        squarePicture = picture;
+        FWindow->Repaint(pattern);
+      },
+      [&](int picture) {
+        elsewherePicture = picture;
+        FWindow->Repaint(pattern);
+      });
 }
 
 TEST_F(MutterBackendTest, ClicksLandOnceAtTheIntendedPoint) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "settle_cases.h"
 #include "shm_formats.h"
 #include "sway_session.h"
 #include "test_client.h"
 #include "wayland_connection.h"
 #include "wlroots_error.h"
 #include "wlroots_screen.h"
+#include "wlroots_screen_source.h"
 
 namespace tileplayer::test {
 namespace {
@@ -94,7 +96,7 @@ TEST_F(TWlrootsScreenTest, LaysOutTwoOutputsAndReadsBlackOffThem) {
       {-5000, -5000, -4600, -4600},  // on no output at all
   };
   for (const TRect& area : areas) {
-    SCOPED_TRACE(testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
+    SCOPED_TRACE(::testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
     ExpectCapture(screen, area, expected);
   }
 }
@@ -154,6 +156,31 @@ TEST_F(TWlrootsScreenTest, ReadsScaledOutputsInLayoutPixels) {
   TWlrootsScreen screen(connection);
   EXPECT_EQ(screen.Extent(), (TRect{0, 0, 2 * OutputWidth, OutputHeight}));
   ExpectCapture(screen, area, LayoutPattern);
+}
+
+TEST_F(TWlrootsScreenTest, SettlesOnTheCompositorsDamage) {
+  // One surface: the square on its left, the part that changes elsewhere on
+  // its right.
+  const TRect surface{37, 53, 37 + 2 * CaptureSize, 53 + CaptureSize};
+  const TRect square{37, 53, 37 + CaptureSize, 53 + CaptureSize};
+  int squarePicture = 0;
+  int elsewherePicture = 1;
+  const auto pattern = [&](int x, int) {
+    return testing::SettlePictureColor(x < square.Right ? squarePicture : elsewherePicture);
+  };
+  TTestClient client;
+  const int shown = client.ShowLayer("HEADLESS-1", 0, 0, surface, 1, pattern);
+  TWlrootsScreenSource screen;
+  testing::ExpectSettledCaptures(
+      screen, square,
+      [&](int picture) {
+        squarePicture = picture;
+        client.Repaint(shown, pattern);
+      },
+      [&](int picture) {
+        elsewherePicture = picture;
+        client.Repaint(shown, pattern);
+      });
 }
 
 TEST_F(TWlrootsScreenTest, RefusesARowNarrowerThanTheArea) {

@@ -15,6 +15,7 @@
 #include "desktop_test_support.h"
 #include "pixel_picture.h"
 #include "screen_resize.h"
+#include "settle_cases.h"
 #include "test_window.h"
 
 namespace tileplayer {
@@ -152,6 +153,19 @@ TEST_P(CanvasCaptureTest, EachCaptureSeesTheScreenAsItIsNow) {
   FPattern.push_back({{110, 110, 130, 130}, MakeColor(0, 255, 0)});
   FWindow->Fill(FPattern.back().Area, FPattern.back().Color);
   ExpectCapture(canvas, source);
+}
+
+TEST_P(CanvasCaptureTest, SettlesByCapturingAgainAndAgain) {
+  TDesktopCanvas canvas("", GetParam());
+  const TRect square{400, 300, 400 + CaptureSize, 300 + CaptureSize};
+  testing::ExpectSettledCaptures(
+      canvas, square,
+      [&](int picture) {
+        FWindow->Fill(square, ColorFromArgb(testing::SettlePictureColor(picture)));
+      },
+      [&](int picture) {
+        FWindow->Fill({0, 0, 300, 300}, ColorFromArgb(testing::SettlePictureColor(picture)));
+      });
 }
 
 TEST_P(CanvasCaptureTest, ChannelsBetweenZeroAndFullScaleGoToTheNearest8BitValue) {

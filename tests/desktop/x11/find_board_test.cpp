@@ -173,7 +173,7 @@ class FindBoardTest : public ::testing::Test {
 
   // Chooses "Find the board" from the picture area's menu with the mouse. The
   // menu runs an event loop of its own, so the hand that picks the item is a
-  // timer that fires inside it. Returns what the menu offered.
+  // timer that fires inside it. Returns what the menu offered, in its order.
   QList<QAction*> ChooseFromMenu() {
     QList<QAction*> offered;
     QTimer hand;
@@ -248,7 +248,7 @@ TEST_F(FindBoardTest, TheMenuOfThePictureAreaFindsTheBoardToo) {
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
-  EXPECT_EQ(ChooseFromMenu(), QList<QAction*>{FForm->FindBoard1});
+  EXPECT_EQ(ChooseFromMenu(), (QList<QAction*>{FForm->FindBoard1, FForm->PlayFast1}));
   EXPECT_EQ(FForm->FindBoard1->text().toStdString(), FindBoard1Caption);
   const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
   ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << FForm->Memo1->toPlainText().toStdString();

@@ -18,6 +18,7 @@
 #include "desktop_services.h"
 #include "main_window.h"
 #include "run_fakes.h"
+#include "slow_board_window.h"
 #include "test_program.h"
 #include "window_queries.h"
 #include "xtest_mouse.h"
@@ -284,6 +285,50 @@ TEST_F(RealRunTest, PointerMovedDuringAMoveStopsTheRunBeforeItsNextClick) {
   WaitFor([] { return false; }, 500);
   EXPECT_EQ(FBoardWindow.Clicks, std::vector<QPoint>{QPoint(19, 19)});
   EXPECT_EQ(LogLines().back(), PointerMovedText);
+}
+
+TEST_F(RealRunTest, AGameThatRepaintsSlowlyAfterTheWindowLeftIsPlayedInBothPaces) {
+  // The fixture's board gives way to a game that shows a blank, grey board for
+  // 700 ms after the player's window has uncovered it: longer than the wait
+  // after minimising.
+  FBoardWindow.hide();
+  for (const bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "steady");
+    testing::TSlowBoardWindow game(FImageOrigin.x(), FImageOrigin.y(), 700);
+    ASSERT_NE(game.Id(), 0u);
+    const auto gameOrigin = [&] {
+      const auto origin = tileplayer::ClientOriginOnScreen(QtDisplay(), game.Id());
+      return origin ? std::optional<QPoint>(QPoint(origin->X, origin->Y)) : std::nullopt;
+    };
+    ASSERT_TRUE(WaitFor([&] { return gameOrigin().has_value(); }));
+    QPoint requested = FImageOrigin;
+    for (int attempt = 0; attempt < 5 && gameOrigin() != FImageOrigin; ++attempt) {
+      requested += FImageOrigin - *gameOrigin();
+      XMoveWindow(QtDisplay(), game.Id(), requested.x(), requested.y());
+      XFlush(QtDisplay());
+      WaitFor([&] { return gameOrigin() == FImageOrigin; });
+    }
+    ASSERT_EQ(gameOrigin(), FImageOrigin);
+    ASSERT_TRUE(WaitFor([&] { return game.BoardPaints() >= 1; }));
+    FForm->raise();
+    FForm->activateWindow();
+    // Time for the window manager to raise it.
+    WaitFor([] { return false; }, 300);
+    const int paintsBefore = game.BoardPaints();
+    FForm->Memo1->clear();
+    FForm->PlayFast1->setChecked(fast);
+
+    FForm->Button1Click();
+    // The window lay over the game, which repainted the board once uncovered.
+    EXPECT_EQ(game.BoardPaints(), paintsBefore + 1);
+    EXPECT_EQ(game.Presses(), 4);
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), fast ? 22 : 21) << FForm->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(lines[fast ? 1 : 0], " 67 67 67 67 67 67 67 67 67 67");
+    EXPECT_EQ(lines[fast ? 11 : 10], "1 1 10 10");
+    EXPECT_EQ(lines.back(), " 0 0 0 0 0 0 0 0 0 0");
+    BringBack();
+  }
 }
 
 // How the program's event loop came to an end.
