@@ -37,15 +37,15 @@ class PlayPaceTest : public ::testing::Test {
   void Run() { PlayRun(FHost, FScreen, FMouse, FClock, FShared); }
 
   // What the screen shows at `ms`: the boards of the game, each after the
-  // animation that follows the move before it, or what Override shows.
+  // animation that follows the move before it, or what FOverride shows.
   TBoardColors Shows(std::int64_t ms) {
-    if (Override)
-      if (const std::optional<TColor> color = Override(ms)) return Uniform(*color);
+    if (FOverride)
+      if (const std::optional<TColor> color = FOverride(ms)) return Uniform(*color);
     std::size_t move = 0;
     while (move < FMoveEnds.size() && FMoveEnds[move] <= ms) ++move;
-    if (move > 0 && ms < FMoveEnds[move - 1] + AnimationMs)
+    if (move > 0 && ms < FMoveEnds[move - 1] + FAnimationMs)
       return Uniform(AnimationColors[((ms - FMoveEnds[move - 1]) / 30) % 2]);
-    return Uniform(move < Boards.size() ? Boards[move] : Gray);
+    return Uniform(move < FBoards.size() ? FBoards[move] : Gray);
   }
 
   // The board rows logged, without the other lines.
@@ -57,11 +57,11 @@ class PlayPaceTest : public ::testing::Test {
   }
 
   // The boards before the first move and after each, the last one on.
-  std::vector<TColor> Boards = {Blue, Gray};
+  std::vector<TColor> FBoards = {Blue, Gray};
   // How long the game animates after each move's fourth click.
-  std::int64_t AnimationMs = 400;
+  std::int64_t FAnimationMs = 400;
   // What the screen shows at a moment instead of the game, where it answers.
-  std::function<std::optional<TColor>(std::int64_t)> Override;
+  std::function<std::optional<TColor>(std::int64_t)> FOverride;
 
   TEvents FEvents;
   TFakeHost FHost{FEvents};
@@ -81,7 +81,7 @@ TEST_F(PlayPaceTest, TheFastPaceReadsOnceTheAnswerHasSettledAndConfirmsTheEnd) {
   EXPECT_EQ(std::count(FHost.LogLines.begin(), FHost.LogLines.end(), PlayingFastText), 1);
   // The grey board is read at once after the animation and SettleMs; its 0
   // is confirmed StopConfirmMs later, and only the confirming rows are logged.
-  EXPECT_EQ(FClock.NowMs(), FMoveEnds[0] + AnimationMs + SettleMs + StopConfirmMs);
+  EXPECT_EQ(FClock.NowMs(), FMoveEnds[0] + FAnimationMs + SettleMs + StopConfirmMs);
   ASSERT_EQ(Rows().size(), 20u);
   EXPECT_EQ(Rows().back(), " 0 0 0 0 0 0 0 0 0 0");
   EXPECT_EQ(FHost.LogLines.size(), 22u);
@@ -100,8 +100,8 @@ TEST_F(PlayPaceTest, TheSteadyPaceKeepsItsFixedWaits) {
 TEST_F(PlayPaceTest, AMoveTheGameIgnoresGetsTheFullWaitInTheFastPace) {
   FHost.RunPace = TPace::Fast;
   // The game takes the first move without a change, then answers the second.
-  Boards = {Blue, Blue, Gray};
-  AnimationMs = 0;
+  FBoards = {Blue, Blue, Gray};
+  FAnimationMs = 0;
   Run();
   ASSERT_EQ(FMoveEnds.size(), 2u);
   EXPECT_EQ(FMoveEnds[1] - FMoveEnds[0], MoveWaitMs + 3 * ClickGapMs);
@@ -121,7 +121,7 @@ TEST_F(PlayPaceTest, TheUsersStopEndsTheFastWaitAtOnce) {
     FMouse.Clicks.clear();
     FMoveEnds.clear();
     FHost.RunPace = TPace::Fast;
-    AnimationMs = Never;
+    FAnimationMs = Never;
     std::optional<std::int64_t> stopAt;
     FClock.DuringSleep = [&](int) {
       if (stopAt || FMoveEnds.empty() || FClock.NowMs() < FMoveEnds[0] + 300) return;
@@ -143,7 +143,7 @@ TEST_F(PlayPaceTest, TheUsersStopEndsTheFastWaitAtOnce) {
 TEST_F(PlayPaceTest, AHalfPaintedFirstPassIsReadOnceTheGameHasRepaintedIt) {
   // The game repaints what the window covered 300 ms after the window went,
   // row by row, each 40 ms after the one above.
-  Override = [](std::int64_t ms) -> std::optional<TColor> {
+  FOverride = [](std::int64_t ms) -> std::optional<TColor> {
     if (ms < MinimizeWaitMs + 300) return Black;
     return std::nullopt;
   };
@@ -170,9 +170,9 @@ TEST_F(PlayPaceTest, AHalfPaintedFirstPassIsReadOnceTheGameHasRepaintedIt) {
 
 TEST_F(PlayPaceTest, AGrayFlashOfTheGameIsNoStop) {
   // The game flashes grey around the moment the steady pace looks again.
-  Boards = {Blue, Blue, Gray};
-  AnimationMs = 0;
-  Override = [this](std::int64_t ms) -> std::optional<TColor> {
+  FBoards = {Blue, Blue, Gray};
+  FAnimationMs = 0;
+  FOverride = [this](std::int64_t ms) -> std::optional<TColor> {
     if (FMoveEnds.size() == 1 && ms >= FMoveEnds[0] + MoveWaitMs - 100 &&
         ms < FMoveEnds[0] + MoveWaitMs + 200)
       return Gray;
@@ -188,7 +188,7 @@ TEST_F(PlayPaceTest, AGrayFlashOfTheGameIsNoStop) {
 }
 
 TEST_F(PlayPaceTest, TheUserCanStopTheRunWhileAStopIsConfirmed) {
-  Boards = {Gray};
+  FBoards = {Gray};
   // The user takes the mouse back once the first read has seen the 0.
   FClock.DuringSleep = [this](int) {
     if (FClock.NowMs() > MinimizeWaitMs + SettleMs) FMouse.UserMovesTo({700, 700});
