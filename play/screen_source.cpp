@@ -53,16 +53,25 @@ TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleR
   // a busy machine lengthens a game's animation steps, and a step held that
   // long once may be held as long again.
   std::int64_t longestStep = 0;
+  // Whether the screen was asked for its latest picture in this stillness: a
+  // square that waits for a change asks too, since the change may be what
+  // the server holds back.
+  bool askedForLatest = false;
   for (;;) {
     if (stopped()) return TSettleOutcome::Stopped;
     const std::int64_t time = clock.NowMs();
     const std::int64_t stillEnough =
         std::max<std::int64_t>(SettleMs, StepMargin * longestStep) + ChangeLatencyMs();
-    if (maySettle && time - stillSince >= stillEnough) return TSettleOutcome::Settled;
+    const bool stillLongEnough = time - stillSince >= stillEnough;
+    if (stillLongEnough && !askedForLatest) {
+      AskForLatest();
+      askedForLatest = true;
+    }
+    if (maySettle && stillLongEnough && LatestSeen()) return TSettleOutcome::Settled;
     const std::int64_t deadline = start + request.DeadlineMs;
     if (time >= deadline) return TSettleOutcome::TimedOut;
     std::int64_t wait = std::min<std::int64_t>(WatchPollMs(), deadline - time);
-    if (maySettle) wait = std::min(wait, stillSince + stillEnough - time);
+    if (!stillLongEnough) wait = std::min(wait, stillSince + stillEnough - time);
     clock.Sleep(static_cast<int>(wait));
     if (!RecaptureIfChanged(source)) continue;
     ReadWatched(source, request.Watched, now);
@@ -73,6 +82,7 @@ TSettleOutcome TScreenSource::CaptureSettled(const TRect& source, const TSettleR
     changed = true;
     maySettle = true;
     stillSince = changedAt;
+    askedForLatest = false;
   }
 }
 

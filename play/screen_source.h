@@ -79,8 +79,9 @@ class TScreenSource {
   // is asked before every look and ends the wait as soon as it answers true.
   // The last capture then shows the square as the last look found it. Unless
   // stopped, the wait lasts at least SettleMs, more where the screen learns
-  // of changes late, and settles only on a stillness of StepMargin times the
-  // longest the square held still between two changes seen in this wait.
+  // of changes late or must ask for the latest picture, and settles only on a
+  // stillness of StepMargin times the longest the square held still between
+  // two changes seen in this wait.
   // Errors of the screen propagate.
   TSettleOutcome CaptureSettled(const TRect& source, const TSettleRequest& request, TClock& clock,
                                 const std::function<bool()>& stopped);
@@ -110,6 +111,13 @@ class TScreenSource {
   // a look, asked afresh at every look: a settled capture waits that much
   // longer than SettleMs for one.
   virtual int ChangeLatencyMs() const { return 0; }
+  // Called once each time the square has looked still for as long as it must
+  // to settle: a screen whose server may hold back the last pictures of a
+  // change until something else happens asks for them here.
+  virtual void AskForLatest() {}
+  // Returns whether the looks since AskForLatest have seen all the server
+  // held back then; until it does, the square does not count as settled.
+  virtual bool LatestSeen() const { return true; }
 
  private:
   // Reads the pixels of the last capture of `Source` that `Watched` names

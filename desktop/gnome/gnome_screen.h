@@ -42,6 +42,14 @@ class TGnomeScreen final : public TScreenSource {
   // square has settled only once it has been still for the fresh-frame
   // patience too.
   int ChangeLatencyMs() const override;
+  // A busy Mutter may keep the last frames of a change in its queue and send
+  // nothing more while the monitor stays still: a square still for long
+  // enough moves the pointer by nothing, which makes Mutter send a buffer and
+  // whatever it held back before it, and has settled once a look came after
+  // that buffer. The frame that brings shows the monitor unchanged where
+  // nothing was held back, and so does not break the stillness.
+  void AskForLatest() override;
+  bool LatestSeen() const override;
 
  private:
   // Makes the capture `Source`, opaque black.
@@ -57,6 +65,10 @@ class TGnomeScreen final : public TScreenSource {
   std::chrono::nanoseconds FLastFrameAge{0};
   // The number of the frame the last capture read.
   std::uint64_t FFrameNumber = 0;
+  // The stream's buffers taken when the last look of a settled capture was
+  // made, and when the latest picture was last asked for.
+  std::uint64_t FBuffersSeen = 0;
+  std::uint64_t FBuffersAtAsk = 0;
 };
 
 }  // namespace tileplayer

@@ -11,11 +11,21 @@ void TGnomeScreen::CaptureFirstLook(const TRect& source) {
 }
 
 bool TGnomeScreen::RecaptureIfChanged(const TRect& source) {
-  return FDesktop->Stream.ReadIfNewer(FFrameNumber, [&](const TStreamFrame& frame) {
-    Clear(source);
-    Fill(frame);
-  });
+  return FDesktop->Stream.ReadIfNewer(
+      FFrameNumber,
+      [&](const TStreamFrame& frame) {
+        Clear(source);
+        Fill(frame);
+      },
+      FBuffersSeen);
 }
+
+void TGnomeScreen::AskForLatest() {
+  FBuffersAtAsk = FDesktop->Stream.BuffersTaken();
+  FDesktop->Session.NudgePointer();
+}
+
+bool TGnomeScreen::LatestSeen() const { return FBuffersSeen > FBuffersAtAsk; }
 
 int TGnomeScreen::ChangeLatencyMs() const {
   return static_cast<int>(FDesktop->Stream.FreshPatience().count());

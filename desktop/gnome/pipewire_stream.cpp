@@ -363,12 +363,19 @@ void TPipeWireStream::ReadNewest(TClock::time_point notBefore,
 }
 
 bool TPipeWireStream::ReadIfNewer(std::uint64_t seen,
-                                  const std::function<void(const TStreamFrame&)>& read) {
+                                  const std::function<void(const TStreamFrame&)>& read,
+                                  std::uint64_t& buffersTaken) {
   std::unique_lock lock(FMutex);
   EnsureLinked(lock);
+  buffersTaken = FBuffersTaken;
   if (FFrame.Number <= seen) return false;
   read(FFrame);
   return true;
+}
+
+std::uint64_t TPipeWireStream::BuffersTaken() const {
+  std::lock_guard lock(FMutex);
+  return FBuffersTaken;
 }
 
 void TPipeWireStream::EnsureLinked() {

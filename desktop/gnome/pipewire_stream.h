@@ -78,9 +78,15 @@ class TPipeWireStream {
                   const std::function<void(const TStreamFrame&)>& read,
                   const std::function<void()>& flush = {});
   // Calls `Read` with the newest frame if it came after frame number `Seen`,
-  // without waiting for one, and returns whether it did. Throws
-  // TDesktopLostError as ReadNewest does.
-  bool ReadIfNewer(std::uint64_t seen, const std::function<void(const TStreamFrame&)>& read);
+  // without waiting for one, and returns whether it did. Sets `BuffersTaken`
+  // to BuffersTaken as it was then, so that every frame a buffer counted there
+  // brought is one `Read` was given or had seen. Throws TDesktopLostError as
+  // ReadNewest does.
+  bool ReadIfNewer(std::uint64_t seen, const std::function<void(const TStreamFrame&)>& read,
+                   std::uint64_t& buffersTaken);
+  // Returns how many buffers the compositor has sent so far, with pixels or
+  // with metadata alone.
+  std::uint64_t BuffersTaken() const;
   // Returns once the stream is linked to the compositor and holds a frame.
   // A stream whose link the session manager took away (WirePlumber ending)
   // has its buffers taken back, and may be linked anew by the next session

@@ -180,5 +180,67 @@ TEST(SettledCaptureTest, AScreenWithAChangeSignalCapturesOnlyWhenItFires) {
   EXPECT_EQ(clock.NowMs() - start, SettleMs + 100);
 }
 
+// A server that keeps the last picture of a change until asked, as a busy
+// compositor may: the square settles only once the asked-for picture came,
+// and a change it brings starts the stillness anew.
+TEST(SettledCaptureTest, AScreenThatHoldsBackItsLastPictureIsAskedForItBeforeSettling) {
+  class THoldingScreen final : public TScreenSource {
+   public:
+    explicit THoldingScreen(TClock& clock) : FClock(clock) {}
+    int Asks = 0;
+    bool Answers = true;
+    int Width() const override { return 1920; }
+    int Height() const override { return 1080; }
+    // The picture the server sent before it began holding back.
+    void Capture(const TRect&) override { FShown = 0xFF00C800u; }
+    std::uint32_t CapturedPixel(int, int) const override { return FShown; }
+    void CopyCaptured(std::uint32_t* destination, int stride) const override {
+      for (int y = 0; y < CaptureSize; ++y)
+        for (int x = 0; x < CaptureSize; ++x) destination[y * stride + x] = FShown;
+    }
+
+   protected:
+    // The server answers an ask 30 ms later, with the picture it held back.
+    bool RecaptureIfChanged(const TRect&) override {
+      if (!Answers || !FAskedAt || FClock.NowMs() < *FAskedAt + 30) return false;
+      FAskedAt.reset();
+      FShown = 0xFF00DCDCu;
+      FAnswered = true;
+      return true;
+    }
+    void AskForLatest() override {
+      ++Asks;
+      FAskedAt = FClock.NowMs();
+      FAnswered = false;
+    }
+    bool LatestSeen() const override { return FAnswered; }
+
+   private:
+    TClock& FClock;
+    std::uint32_t FShown = 0;
+    std::optional<std::int64_t> FAskedAt;
+    bool FAnswered = false;
+  };
+  TEvents events;
+  TFakeClock clock(events);
+  THoldingScreen screen(clock);
+  EXPECT_EQ(screen.CaptureSettled(Square, {{}, false, 2000}, clock, [] { return false; }),
+            TSettleOutcome::Settled);
+  // Asked once still for SettleMs, the held picture came 30 ms later and
+  // changed the square; asked again SettleMs after that, the same picture came.
+  EXPECT_EQ(clock.NowMs(), SettleMs + 30 + SettleMs + 30);
+  EXPECT_EQ(screen.Asks, 2);
+  EXPECT_EQ(screen.CapturedPixel(0, 0), 0xFF00DCDCu);
+
+  // A server that never answers: the deadline ends the wait, asked once.
+  THoldingScreen silent(clock);
+  silent.Answers = false;
+  const std::int64_t start = clock.NowMs();
+  EXPECT_EQ(silent.CaptureSettled(Square, {{}, false, 2000}, clock, [] { return false; }),
+            TSettleOutcome::TimedOut);
+  EXPECT_EQ(clock.NowMs() - start, 2000);
+  EXPECT_EQ(silent.Asks, 1);
+}
+
 }  // namespace
 }  // namespace tileplayer

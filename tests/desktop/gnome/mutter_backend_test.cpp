@@ -196,6 +196,32 @@ TEST_F(MutterBackendTest, ReadsAWindowShownWhileMutterWasBusy) {
   }
 }
 
+// The same for a settled capture, which reads only frames newer than its
+// first: the frames Mutter held back must reach it before it settles.
+TEST_F(MutterBackendTest, SettlesOnAWindowShownWhileMutterWasBusy) {
+  const pid_t mutter = testing::TStarvedProcess::FromEnvironment("TILEPLAYER_MUTTER_PID");
+  if (mutter <= 0) GTEST_SKIP() << "needs mutter's pid in TILEPLAYER_MUTTER_PID";
+  for (std::uint32_t tag : {0x11u, 0x22u, 0x33u}) {
+    TPatternWindow window(WindowWidth, WindowHeight, Tagged(tag));
+    {
+      const testing::TStarvedProcess starved(mutter, std::chrono::milliseconds(20),
+                                             std::chrono::milliseconds(10));
+      ASSERT_TRUE(window.ShowPainted());
+      ProcessEventsFor(1000);
+    }
+    const TRect whole{0, 0, FScreen->Width(), FScreen->Height()};
+    TSystemClock clock;
+    EXPECT_EQ(FScreen->CaptureSettled(whole, {{}, false, 10000}, clock, [] { return false; }),
+              TSettleOutcome::Settled);
+    bool found = false;
+    for (int y = 0; y + 1 < whole.Bottom && !found; ++y)
+      for (int x = 0; x + 1 < whole.Right && !found; ++x)
+        found = FScreen->CapturedPixel(x, y) == Tagged(tag)(0, 0) &&
+                FScreen->CapturedPixel(x + 1, y + 1) == Tagged(tag)(1, 1);
+    EXPECT_TRUE(found) << "window " << tag << " settled before it was read as it stands";
+  }
+}
+
 // Mutter sends a frame only once the monitor has changed: the square has
 // settled when none has come for a while, whatever changes elsewhere.
 TEST_F(MutterBackendTest, SettlesOnTheStreamsFrames) {
