@@ -1,6 +1,6 @@
 // Speed of reading the screen and clicking on it through KWin: a pass's square,
-// the whole workspace, the first screenshot of a program, one click, and a
-// whole pass, on a board painted by a native client.
+// the whole workspace, the first screenshot of a program, a settled capture,
+// one click, and a whole pass, on a board painted by a native client.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,6 +17,7 @@
 #include "kwin_mouse.h"
 #include "kwin_screen.h"
 #include "rectangle_finder.h"
+#include "settled_capture_bench.h"
 #include "test_client.h"
 
 namespace tileplayer {
@@ -88,6 +89,13 @@ void BM_CaptureKwinFirst(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptureKwinFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// A pass's square of a still board, settled on screenshots taken one after
+// another: KWin tells the player of no change.
+void BM_SettledCaptureKwin(benchmark::State& state) {
+  MeasureSettledCapture(state, Shared().Screen, BoardArea);
+}
+TILEPLAYER_SETTLED_CAPTURE_BENCHMARK(BM_SettledCaptureKwin);
 
 // One click: motion, press and release, and KWin's report of the pointer.
 void BM_ClickKwin(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "kwin_screen.h"
 #include "kwin_session.h"
 #include "screen_expectations.h"
+#include "settle_cases.h"
 #include "test_client.h"
 
 namespace tileplayer::test {
@@ -59,7 +60,7 @@ TEST_F(TKwinScreenTest, ReadsTheWholeWorkspaceAndBlackOffEveryOutput) {
       {-5000, -5000, -4600, -4600},                 // on no output at all
   };
   for (const TRect& area : areas) {
-    SCOPED_TRACE(testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
+    SCOPED_TRACE(::testing::Message() << "area at (" << area.Left << ", " << area.Top << ")");
     ExpectScreen(screen, area, expected);
     for (const std::uint32_t format : screen.LastFormats())
       RecordProperty(area == areas[0] ? "workspace_format" : "area_format",
@@ -110,6 +111,33 @@ TEST_F(TKwinScreenTest, ReadsScaledOutputsInLayoutPixels) {
       for (int x = area.Left; x < area.Right; x += 7)
         ASSERT_EQ(whole[static_cast<std::size_t>(y) * screen.Width() + x], LayoutPattern(x, y))
             << "pixel (" << x << ", " << y << ") of the workspace shot";
+}
+
+// KWin has no change signal the player may use: a settled capture takes a
+// screenshot of the square at every look.
+TEST_F(TKwinScreenTest, SettlesOnRepeatedScreenshots) {
+  // One surface: the square on its left, the part that changes elsewhere on
+  // its right.
+  const TRect surface{37, 53, 37 + 2 * CaptureSize, 53 + CaptureSize};
+  const TRect square{37, 53, 37 + CaptureSize, 53 + CaptureSize};
+  int squarePicture = 0;
+  int elsewherePicture = 1;
+  const auto pattern = [&](int x, int) {
+    return testing::SettlePictureColor(x < square.Right ? squarePicture : elsewherePicture);
+  };
+  TTestClient client;
+  const int shown = client.ShowLayer("Virtual-0", 0, 0, surface, 1, pattern);
+  TKwinScreen screen(std::make_shared<TKwinDesktop>());
+  testing::ExpectSettledCaptures(
+      screen, square,
+      [&](int picture) {
+        squarePicture = picture;
+        client.Repaint(shown, pattern);
+      },
+      [&](int picture) {
+        elsewherePicture = picture;
+        client.Repaint(shown, pattern);
+      });
 }
 
 TEST_F(TKwinScreenTest, RefusesARowNarrowerThanTheArea) {
