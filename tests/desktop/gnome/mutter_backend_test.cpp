@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,54 +172,46 @@ TEST_F(MutterBackendTest, ReadsAFrameMadeAfterItAsked) {
 
 // Mutter fades a new window in over several frames. A busy Mutter may leave
 // the last of them out of the stream, and the monitor then stays still: a
-// capture must still read the window as it stands, not half faded.
+// capture must still read the window as it stands, not half faded; so must a
+// settled capture, which reads only frames newer than its first.
 TEST_F(MutterBackendTest, ReadsAWindowShownWhileMutterWasBusy) {
   const pid_t mutter = testing::TStarvedProcess::FromEnvironment("TILEPLAYER_MUTTER_PID");
   if (mutter <= 0) GTEST_SKIP() << "needs mutter's pid in TILEPLAYER_MUTTER_PID";
-  for (std::uint32_t tag : {0x11u, 0x22u, 0x33u, 0x44u, 0x55u}) {
-    TPatternWindow window(WindowWidth, WindowHeight, Tagged(tag));
-    {
-      const testing::TStarvedProcess starved(mutter, std::chrono::milliseconds(20),
-                                             std::chrono::milliseconds(10));
-      ASSERT_TRUE(window.ShowPainted());
-      ProcessEventsFor(1000);
+  const TRect whole{0, 0, FScreen->Width(), FScreen->Height()};
+  TSystemClock clock;
+  struct TCase {
+    const char* Name;
+    int Attempts;
+    std::function<void()> Capture;
+  };
+  const TCase cases[] = {
+      {"a capture", 3, [&] { FScreen->Capture(whole); }},
+      {"a settled capture", 1,
+       [&] {
+         EXPECT_EQ(FScreen->CaptureSettled(whole, {{}, false, 10000}, clock, [] { return false; }),
+                   TSettleOutcome::Settled);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (std::uint32_t tag : {0x11u, 0x22u, 0x33u, 0x44u, 0x55u}) {
+      TPatternWindow window(WindowWidth, WindowHeight, Tagged(tag));
+      {
+        const testing::TStarvedProcess starved(mutter, std::chrono::milliseconds(20),
+                                               std::chrono::milliseconds(10));
+        ASSERT_TRUE(window.ShowPainted());
+        ProcessEventsFor(1000);
+      }
+      bool found = false;
+      for (int attempt = 0; attempt < c.Attempts && !found; ++attempt) {
+        c.Capture();
+        for (int y = 0; y + 1 < whole.Bottom && !found; ++y)
+          for (int x = 0; x + 1 < whole.Right && !found; ++x)
+            found = FScreen->CapturedPixel(x, y) == Tagged(tag)(0, 0) &&
+                    FScreen->CapturedPixel(x + 1, y + 1) == Tagged(tag)(1, 1);
+      }
+      EXPECT_TRUE(found) << "window " << tag << " never read as it stands";
     }
-    const TRect whole{0, 0, FScreen->Width(), FScreen->Height()};
-    bool found = false;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-      FScreen->Capture(whole);
-      for (int y = 0; y + 1 < whole.Bottom && !found; ++y)
-        for (int x = 0; x + 1 < whole.Right && !found; ++x)
-          found = FScreen->CapturedPixel(x, y) == Tagged(tag)(0, 0) &&
-                  FScreen->CapturedPixel(x + 1, y + 1) == Tagged(tag)(1, 1);
-    }
-    EXPECT_TRUE(found) << "window " << tag << " never read as it stands";
-  }
-}
-
-// The same for a settled capture, which reads only frames newer than its
-// first: the frames Mutter held back must reach it before it settles.
-TEST_F(MutterBackendTest, SettlesOnAWindowShownWhileMutterWasBusy) {
-  const pid_t mutter = testing::TStarvedProcess::FromEnvironment("TILEPLAYER_MUTTER_PID");
-  if (mutter <= 0) GTEST_SKIP() << "needs mutter's pid in TILEPLAYER_MUTTER_PID";
-  for (std::uint32_t tag : {0x11u, 0x22u, 0x33u}) {
-    TPatternWindow window(WindowWidth, WindowHeight, Tagged(tag));
-    {
-      const testing::TStarvedProcess starved(mutter, std::chrono::milliseconds(20),
-                                             std::chrono::milliseconds(10));
-      ASSERT_TRUE(window.ShowPainted());
-      ProcessEventsFor(1000);
-    }
-    const TRect whole{0, 0, FScreen->Width(), FScreen->Height()};
-    TSystemClock clock;
-    EXPECT_EQ(FScreen->CaptureSettled(whole, {{}, false, 10000}, clock, [] { return false; }),
-              TSettleOutcome::Settled);
-    bool found = false;
-    for (int y = 0; y + 1 < whole.Bottom && !found; ++y)
-      for (int x = 0; x + 1 < whole.Right && !found; ++x)
-        found = FScreen->CapturedPixel(x, y) == Tagged(tag)(0, 0) &&
-                FScreen->CapturedPixel(x + 1, y + 1) == Tagged(tag)(1, 1);
-    EXPECT_TRUE(found) << "window " << tag << " settled before it was read as it stands";
   }
 }
 

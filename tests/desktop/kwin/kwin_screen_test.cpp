@@ -13,8 +13,8 @@
 #include "kwin_outputs.h"
 #include "kwin_screen.h"
 #include "kwin_session.h"
+#include "layer_settle_cases.h"
 #include "screen_expectations.h"
-#include "settle_cases.h"
 #include "test_client.h"
 
 namespace tileplayer::test {
@@ -116,28 +116,8 @@ TEST_F(TKwinScreenTest, ReadsScaledOutputsInLayoutPixels) {
 // KWin has no change signal the player may use: a settled capture takes a
 // screenshot of the square at every look.
 TEST_F(TKwinScreenTest, SettlesOnRepeatedScreenshots) {
-  // One surface: the square on its left, the part that changes elsewhere on
-  // its right.
-  const TRect surface{37, 53, 37 + 2 * CaptureSize, 53 + CaptureSize};
-  const TRect square{37, 53, 37 + CaptureSize, 53 + CaptureSize};
-  int squarePicture = 0;
-  int elsewherePicture = 1;
-  const auto pattern = [&](int x, int) {
-    return testing::SettlePictureColor(x < square.Right ? squarePicture : elsewherePicture);
-  };
-  TTestClient client;
-  const int shown = client.ShowLayer("Virtual-0", 0, 0, surface, 1, pattern);
   TKwinScreen screen(std::make_shared<TKwinDesktop>());
-  testing::ExpectSettledCaptures(
-      screen, square,
-      [&](int picture) {
-        squarePicture = picture;
-        client.Repaint(shown, pattern);
-      },
-      [&](int picture) {
-        elsewherePicture = picture;
-        client.Repaint(shown, pattern);
-      });
+  ExpectSettledCapturesOnLayer(screen, "Virtual-0");
 }
 
 TEST_F(TKwinScreenTest, RefusesARowNarrowerThanTheArea) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settle_cases.h"
+#include "layer_settle_cases.h"
 #include "shm_formats.h"
 #include "sway_session.h"
 #include "test_client.h"
@@ -159,28 +159,8 @@ TEST_F(TWlrootsScreenTest, ReadsScaledOutputsInLayoutPixels) {
 }
 
 TEST_F(TWlrootsScreenTest, SettlesOnTheCompositorsDamage) {
-  // One surface: the square on its left, the part that changes elsewhere on
-  // its right.
-  const TRect surface{37, 53, 37 + 2 * CaptureSize, 53 + CaptureSize};
-  const TRect square{37, 53, 37 + CaptureSize, 53 + CaptureSize};
-  int squarePicture = 0;
-  int elsewherePicture = 1;
-  const auto pattern = [&](int x, int) {
-    return testing::SettlePictureColor(x < square.Right ? squarePicture : elsewherePicture);
-  };
-  TTestClient client;
-  const int shown = client.ShowLayer("HEADLESS-1", 0, 0, surface, 1, pattern);
   TWlrootsScreenSource screen;
-  testing::ExpectSettledCaptures(
-      screen, square,
-      [&](int picture) {
-        squarePicture = picture;
-        client.Repaint(shown, pattern);
-      },
-      [&](int picture) {
-        elsewherePicture = picture;
-        client.Repaint(shown, pattern);
-      });
+  ExpectSettledCapturesOnLayer(screen, "HEADLESS-1");
 }
 
 TEST_F(TWlrootsScreenTest, RefusesARowNarrowerThanTheArea) {
