@@ -3,7 +3,8 @@
 // board" from its picture area's menu, or the player is started with
 // --find-board. Runs with and without a window manager, at 16 and 24 bits and
 // under QT_SCALE_FACTOR=2: the picture area must end up on the board to the
-// device pixel, as the server sees it.
+// device pixel, as the server sees it. A game drawn at the desktop's scale is
+// found too, and Go plays it where it is.
 #include <gtest/gtest.h>
 
 #include <QAction>
