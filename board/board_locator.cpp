@@ -314,10 +314,11 @@ constexpr auto AnchorCells = [] {
     return std::array<std::pair<int, int>, 1>{CellOrder[0]};
 }();
 
-// Looks for boards drawn as `geometry` has them, as `match` tells colours apart.
+// Looks for boards drawn as `geometry` has them, as `match` tells colours
+// apart, among the tile `centers` found for that geometry.
 template <class TMatch>
-TBoardLocation Locate(const TPixelView& picture, TMatch match, const TTileGeometry& geometry) {
-  const std::vector<std::uint64_t> centers = FindTileCenters(picture, match, geometry);
+TBoardLocation Locate(const TPixelView& picture, TMatch match, const TTileGeometry& geometry,
+                      const std::vector<std::uint64_t>& centers) {
   const int reach = 2 * EdgeSlack<TMatch> + geometry.Rounding;
   TBoardLocation location;
   for (const std::uint64_t center : centers) {
@@ -366,14 +367,21 @@ TBoardLocation LocateBoard(const TPixelView& picture, TPictureFidelity fidelity,
     return {};
   // Even a lossy picture may show a board exactly, and that reading is the
   // more certain one.
-  TBoardLocation exact;
   std::vector<double> searched;
+  std::vector<TTileGeometry> geometries;
   for (const double scale : scales) {
     if (!(scale >= SmallestBoardScale && scale <= LargestBoardScale) ||
         std::find(searched.begin(), searched.end(), scale) != searched.end())
       continue;
     searched.push_back(scale);
-    TBoardLocation found = Locate(picture, TExactMatch{}, TileGeometryAt(scale));
+    geometries.push_back(TileGeometryAt(scale));
+  }
+  const std::vector<std::vector<std::uint64_t>> centers =
+      FindTileCenters(picture, TExactMatch{}, geometries);
+  TBoardLocation exact;
+  for (std::size_t i = 0; i < searched.size(); ++i) {
+    const double scale = searched[i];
+    TBoardLocation found = Locate(picture, TExactMatch{}, geometries[i], centers[i]);
     if (found.Status == TLocateStatus::Ambiguous) return found;
     if (found.Status != TLocateStatus::Found) continue;
     // The tiles of one board fit no two scales: a second board.
@@ -382,7 +390,9 @@ TBoardLocation LocateBoard(const TPixelView& picture, TPictureFidelity fidelity,
     exact = found;
   }
   if (exact.Status != TLocateStatus::None || fidelity == TPictureFidelity::Exact) return exact;
-  return Locate(picture, TLossyMatch{}, TileGeometryAt(1));
+  const TTileGeometry unscaled = TileGeometryAt(1);
+  return Locate(picture, TLossyMatch{}, unscaled,
+                FindTileCenters(picture, TLossyMatch{}, unscaled));
 }
 
 }  // namespace tileplayer

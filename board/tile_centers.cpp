@@ -39,6 +39,13 @@ bool TileSpan(int length, int slack, const TTileGeometry& geometry) {
          (geometry.Touching && TouchingTiles(length, slack) > 0);
 }
 
+// Whether it can as any of `geometries` sizes tiles.
+bool TileSpan(int length, int slack, const std::vector<TTileGeometry>& geometries) {
+  return std::any_of(geometries.begin(), geometries.end(), [&](const TTileGeometry& geometry) {
+    return TileSpan(length, slack, geometry);
+  });
+}
+
 // Returns the largest minus the smallest channel of a pixel.
 int ChannelSpread(std::uint32_t pixel) {
   const int red = static_cast<int>((pixel >> 16) & 0xFFu);
@@ -75,8 +82,8 @@ struct TStack {
 
 // Appends the runs of `row` whose length can span tiles, in order.
 template <class TMatch>
-void FindRuns(const std::uint32_t* row, int width, TMatch match, const TTileGeometry& geometry,
-              std::vector<TRun>& runs) {
+void FindRuns(const std::uint32_t* row, int width, TMatch match,
+              const std::vector<TTileGeometry>& geometries, std::vector<TRun>& runs) {
   // The end of the last run looked at: in a lossy picture a run's pixels need
   // not all be near the next run's colour, so runs are kept from overlapping.
   int floor = 0;
@@ -87,7 +94,7 @@ void FindRuns(const std::uint32_t* row, int width, TMatch match, const TTileGeom
     while (start > floor && match(row[start - 1], color)) --start;
     int end = probe + 1;
     while (end < width && match(row[end], color)) ++end;
-    if (TileSpan(end - start, EdgeSlack<TMatch>, geometry))
+    if (TileSpan(end - start, EdgeSlack<TMatch>, geometries))
       runs.push_back({start, end - start, color & ColorBits});
     floor = end;
     // A later run that is long enough holds two probes at or after `end`.
@@ -133,42 +140,57 @@ void AddTileCenters(const TStack& stack, int bottom, const TTileGeometry& geomet
                                  stack.Top + CellPitch / 2 + row * CellPitch));
 }
 
+// Adds the centres of the tiles that `stack`, ending above row `bottom`, is
+// made of, as each of `geometries` sizes tiles, to the list of that geometry.
 template <class TMatch>
-std::vector<std::uint64_t> CentersOfSquares(const TPixelView& picture, TMatch match,
-                                            const TTileGeometry& geometry) {
+void AddTileCenters(const TStack& stack, int bottom, const std::vector<TTileGeometry>& geometries,
+                    std::vector<std::vector<std::uint64_t>>& centers) {
+  for (std::size_t i = 0; i < geometries.size(); ++i)
+    AddTileCenters<TMatch>(stack, bottom, geometries[i], centers[i]);
+}
+
+// One pass over the picture for every geometry: a run that spans a tile of
+// any of them is followed, and each stack, when it ends, is judged by each.
+// The runs no geometry but another's would take only end stacks on the rows
+// where they would have ended anyway, so each list is what a pass of its own
+// would find.
+template <class TMatch>
+std::vector<std::vector<std::uint64_t>> CentersOfSquares(
+    const TPixelView& picture, TMatch match, const std::vector<TTileGeometry>& geometries) {
   const int slack = EdgeSlack<TMatch>;
-  std::vector<std::uint64_t> centers;
+  std::vector<std::vector<std::uint64_t>> centers(geometries.size());
   std::vector<TRun> runs;
   std::vector<TStack> open;
   std::vector<TStack> continued;
   for (int y = 0; y < picture.Height; ++y) {
     runs.clear();
     FindRuns(picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride, picture.Width, match,
-             geometry, runs);
+             geometries, runs);
     // Both lists are in order of their starts, and no two runs of a row lie
     // within the slack of each other.
     std::size_t next = 0;
     for (const TRun& run : runs) {
       while (next < open.size() && open[next].Run.Start < run.Start - slack)
-        AddTileCenters<TMatch>(open[next++], y, geometry, centers);
+        AddTileCenters<TMatch>(open[next++], y, geometries, centers);
       if (next < open.size() && open[next].Run.Start <= run.Start + slack) {
         const TStack& stack = open[next++];
         if (Continues(stack, run, match)) {
           continued.push_back(stack);
           continue;
         }
-        AddTileCenters<TMatch>(stack, y, geometry, centers);
+        AddTileCenters<TMatch>(stack, y, geometries, centers);
       }
       continued.push_back({run, y});
     }
-    while (next < open.size()) AddTileCenters<TMatch>(open[next++], y, geometry, centers);
+    while (next < open.size()) AddTileCenters<TMatch>(open[next++], y, geometries, centers);
     std::swap(open, continued);
     continued.clear();
   }
   // A board's bottom row may end at the picture's edge, as its top row may
   // begin there.
-  for (const TStack& stack : open) AddTileCenters<TMatch>(stack, picture.Height, geometry, centers);
-  std::sort(centers.begin(), centers.end());
+  for (const TStack& stack : open)
+    AddTileCenters<TMatch>(stack, picture.Height, geometries, centers);
+  for (std::vector<std::uint64_t>& list : centers) std::sort(list.begin(), list.end());
   return centers;
 }
 
@@ -189,14 +211,14 @@ TTileGeometry TileGeometryAt(double scale) {
   return geometry;
 }
 
-std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TExactMatch match,
-                                           const TTileGeometry& geometry) {
-  return CentersOfSquares(picture, match, geometry);
+std::vector<std::vector<std::uint64_t>> FindTileCenters(
+    const TPixelView& picture, TExactMatch match, const std::vector<TTileGeometry>& geometries) {
+  return CentersOfSquares(picture, match, geometries);
 }
 
 std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TLossyMatch match,
                                            const TTileGeometry& geometry) {
-  return CentersOfSquares(picture, match, geometry);
+  return std::move(CentersOfSquares(picture, match, {geometry}).front());
 }
 
 }  // namespace tileplayer

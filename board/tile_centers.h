@@ -60,12 +60,13 @@ inline int PointKeyY(std::uint64_t key) { return static_cast<int>(key >> 32); }
 // Returns the PointKeys of the centres of every solid square of tile size in
 // `picture` - as `geometry` sizes its tiles, or touching tiles of one colour
 // making up whole rows and columns where it lets them touch - each of a colour
-// that may be a tile's, its rows set off left and right, sorted. In a lossy
-// picture the squares' sides and colours are as loose as TLossyMatch and
+// that may be a tile's, its rows set off left and right, sorted. Exactly read,
+// one list for each of `geometries`, found in one pass over the picture. In a
+// lossy picture the squares' sides and colours are as loose as TLossyMatch and
 // EdgeSlack make them, and their centres may be EdgeSlack pixels off on each
 // axis; a lossy picture is searched at scale 1 only.
-std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TExactMatch match,
-                                           const TTileGeometry& geometry);
+std::vector<std::vector<std::uint64_t>> FindTileCenters(
+    const TPixelView& picture, TExactMatch match, const std::vector<TTileGeometry>& geometries);
 std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TLossyMatch match,
                                            const TTileGeometry& geometry);
 
