@@ -22,6 +22,9 @@ struct TGameOptions {
   int Moves = 8;
   int Colors = 5;
   std::optional<TScreenPoint> At;  // nothing: wherever the window manager puts it
+  // Whether the board is drawn at the desktop's scale, 400 x 400 logical pixels,
+  // rather than one board pixel to a screen pixel.
+  bool Scaled = false;
 };
 
 // The user asked for the usage text.

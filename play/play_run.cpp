@@ -4,6 +4,7 @@
 
 #include "board_finder.h"
 #include "board_grid.h"
+#include "board_scale.h"
 #include "rectangle_finder.h"
 
 namespace tileplayer {
@@ -31,12 +32,14 @@ class TRunScope {
 
 }  // namespace
 
-TRect CaptureRectAt(TPoint origin) {
-  return {origin.X, origin.Y, origin.X + CaptureSize, origin.Y + CaptureSize};
+TRect CaptureRectAt(TPoint origin, double scale) {
+  const int side = ScaledCaptureSize(scale);
+  return {origin.X, origin.Y, origin.X + side, origin.Y + side};
 }
 
-TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
-  return {CaptureRect.Left + CellCenter(column), CaptureRect.Top + CellCenter(row)};
+TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row, double scale) {
+  return {CaptureRect.Left + ScaledPixel(CellCenter(column), scale),
+          CaptureRect.Top + ScaledPixel(CellCenter(row), scale)};
 }
 
 void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock,
@@ -55,8 +58,10 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     if (host.CloseRequested()) return;
   }
   TRect CaptureRect;
+  double scale = 1;
   if (place) {
-    CaptureRect = CaptureRectAt(place->Corner);
+    scale = place->Scale;
+    CaptureRect = CaptureRectAt(place->Corner, scale);
   } else {
     // The window system keeps the window's place to itself; the board is
     // wherever the screen shows one. The pointer still rests where Go was
@@ -86,7 +91,7 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     return true;
   };
 
-  TCapturedPicture picture(screen);
+  TCapturedPicture picture(screen, scale);
   std::optional<TRect> CornerRect;
   for (;;) {
     // Checked before the capture too, so that a move made during the wait is
@@ -115,10 +120,10 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
       host.Log().AppendLine(CornerRectLine(*CornerRect));
       const TRect& c = *CornerRect;
       const TPoint corners[] = {
-          CellScreenPoint(CaptureRect, c.Left, c.Top),
-          CellScreenPoint(CaptureRect, c.Right, c.Top),
-          CellScreenPoint(CaptureRect, c.Left, c.Bottom),
-          CellScreenPoint(CaptureRect, c.Right, c.Bottom),
+          CellScreenPoint(CaptureRect, c.Left, c.Top, scale),
+          CellScreenPoint(CaptureRect, c.Right, c.Top, scale),
+          CellScreenPoint(CaptureRect, c.Left, c.Bottom, scale),
+          CellScreenPoint(CaptureRect, c.Right, c.Bottom, scale),
       };
       for (int i = 0; i < 4; ++i) {
         // A hand on the mouse between two clicks of a move would otherwise
