@@ -1,7 +1,8 @@
 // Speed of finding the board on whole screens: a busy desktop, the worst case of
 // a screen of one colour, where every pixel is compared, a screen of noise, a
-// desktop with no board, which a lossy picture searches twice, and a JPEG of a
-// desktop, whose board only the second search finds.
+// desktop with no board, which a lossy picture searches twice, a JPEG of a
+// desktop, whose board only the second search finds, and a busy desktop looked
+// at for boards drawn at a desktop's scale too.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -9,8 +10,12 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <vector>
+
 #include "board_geometry.h"
 #include "board_locator.h"
+#include "board_scale.h"
 #include "desktop_painter.h"
 
 namespace tileplayer {
@@ -20,7 +25,8 @@ using namespace testing;
 
 enum class TWallpaper { Desktop, Flat, Noise };
 
-TScreen PaintScreen(int width, int height, TWallpaper wallpaper, bool withBoard) {
+TScreen PaintScreen(int width, int height, TWallpaper wallpaper, bool withBoard,
+                    double boardScale = 1) {
   TScreen screen(width, height);
   switch (wallpaper) {
     case TWallpaper::Desktop:
@@ -33,18 +39,21 @@ TScreen PaintScreen(int width, int height, TWallpaper wallpaper, bool withBoard)
       PaintNoise(screen, 1);
       break;
   }
+  // Off the middle, and wholly on the screen at any scale.
+  const int side = ScaledCaptureSize(boardScale);
   if (withBoard)
-    PaintBoard(screen, width / 2 - 123, height / 2 - 77,
-               {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
+    PaintScaledBoard(screen, std::min(width / 2 - 123, width - side),
+                     std::min(height / 2 - 77, height - side), boardScale,
+                     {tilegame::TileSide, Argb(tilegame::BackgroundColor), DealtColors(5, 1)});
   return screen;
 }
 
 // Locates the board on `pixels` as long as the benchmark asks; the board must be
 // found, or when `withBoard` is false, nothing may be.
 void Locate(benchmark::State& state, const TPixelView& pixels, TPictureFidelity fidelity,
-            bool withBoard) {
+            bool withBoard, const std::vector<double>& scales = {1}) {
   for (auto _ : state) {
-    const TBoardLocation location = LocateBoard(pixels, fidelity);
+    const TBoardLocation location = LocateBoard(pixels, fidelity, scales);
     if ((location.Status == TLocateStatus::Found) != withBoard)
       state.SkipWithError("the locator's answer is wrong");
     benchmark::DoNotOptimize(location);
@@ -110,6 +119,38 @@ void BM_LocateBoardInJpeg(benchmark::State& state) {
 BENCHMARK(BM_LocateBoardInJpeg)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+
+// The busy desktop of BM_LocateBoard with its board drawn at range(2) / 100,
+// searched at 1 and 150 %, as Ctrl+F on a desktop at 150 % searches it.
+void BM_LocateBoardOnDesktopAt150(benchmark::State& state) {
+  const double scale = static_cast<double>(state.range(2)) / 100;
+  const TScreen screen =
+      PaintScreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  TWallpaper::Desktop, true, scale);
+  Locate(state, screen.View(), TPictureFidelity::Exact, true, {1, 1.5});
+}
+BENCHMARK(BM_LocateBoardOnDesktopAt150)
+    ->Args({1920, 1080, 100})
+    ->Args({1920, 1080, 150})
+    ->Args({3840, 2160, 100})
+    ->Args({3840, 2160, 150})
+    ->Unit(benchmark::kMillisecond);
+
+// The same desktop, its board at range(2) / 100, searched at every quarter
+// scale from 1 to 3, as --analyze searches a screenshot.
+void BM_LocateBoardAtQuarterScales(benchmark::State& state) {
+  const double scale = static_cast<double>(state.range(2)) / 100;
+  const TScreen screen =
+      PaintScreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                  TWallpaper::Desktop, true, scale);
+  Locate(state, screen.View(), TPictureFidelity::Exact, true, QuarterScales());
+}
+BENCHMARK(BM_LocateBoardAtQuarterScales)
+    ->Args({1920, 1080, 100})
+    ->Args({1920, 1080, 200})
+    ->Args({3840, 2160, 100})
+    ->Args({3840, 2160, 200})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "board_scale.h"
 #include "board_types.h"
 #include "pixel_match.h"
 #include "pixel_picture.h"
@@ -61,12 +62,15 @@ constexpr int LossyCellsWithoutCenter = GridSize;
 
 // Whether enough cells of the board with its corner at (x, y) have a tile
 // centre: every one, or in a lossy picture all but LossyCellsWithoutCenter.
+// Where the game's rounding may put a centre a pixel off, it may put the first
+// one a pixel off the other way.
 template <class TMatch>
-bool CellsHaveTiles(const std::vector<std::uint64_t>& centers, int x, int y) {
+bool CellsHaveTiles(const std::vector<std::uint64_t>& centers, int x, int y,
+                    const TTileGeometry& geometry) {
   int missing = 0;
   for (const auto& [column, row] : CellOrder)
-    if (!HasCenterNear(centers, x + CellCenter(column + 1), y + CellCenter(row + 1),
-                       2 * EdgeSlack<TMatch>) &&
+    if (!HasCenterNear(centers, x + geometry.Center(column), y + geometry.Center(row),
+                       2 * EdgeSlack<TMatch> + 2 * geometry.Rounding) &&
         ++missing > (TMatch::Lossy ? LossyCellsWithoutCenter : 0))
       return false;
   return true;
@@ -149,7 +153,8 @@ struct TTileFit {
 
 // How a tile of the colour `color` fits the point of `line`.
 template <class TMatch>
-TTileFit TileThrough(const TLine& line, std::uint32_t color, TMatch match) {
+TTileFit TileThrough(const TLine& line, std::uint32_t color, TMatch match,
+                     const TTileGeometry& geometry) {
   const int back =
       TileColorAfter(line.Pixel, -line.Step, std::min(line.PastTilesBack, line.InPictureBack),
                      line.InPictureBack, color, match);
@@ -160,7 +165,13 @@ TTileFit TileThrough(const TLine& line, std::uint32_t color, TMatch match) {
   if (ahead == line.PastTilesAhead) return {};
   const int side = back + ahead + 1;
   const int lean = back - ahead;
-  if (side >= SmallestTile && side <= LargestTile && lean >= 0 && lean <= 1) return {side};
+  // The game's rounding may move the tile's edges a pixel either way of the
+  // cell's centre.
+  const int leanSlack = 2 * geometry.Rounding;
+  if (side >= geometry.SmallestSide && side <= geometry.LargestSide && lean >= -leanSlack &&
+      lean <= 1 + leanSlack)
+    return {side};
+  if (!geometry.Touching) return {};
   // Touching tiles of one colour: whole tiles on both sides.
   const int half = CellPitch / 2;
   if (back % CellPitch == half && ahead % CellPitch == half) return {CellPitch};
@@ -173,47 +184,71 @@ TTileFit TileThrough(const TLine& line, std::uint32_t color, TMatch match) {
   return {};
 }
 
+// How far, in half pixels, the point of `line` lies from the middle of the
+// tile of the colour `color` through it.
+template <class TMatch>
+int OffMiddle(const TLine& line, std::uint32_t color, TMatch match) {
+  const int back =
+      TileColorAfter(line.Pixel, -line.Step, std::min(line.PastTilesBack, line.InPictureBack),
+                     line.InPictureBack, color, match);
+  const int ahead =
+      TileColorAfter(line.Pixel, line.Step, std::min(line.PastTilesAhead, line.InPictureAhead),
+                     line.InPictureAhead, color, match);
+  return std::abs(back - ahead);
+}
+
 // How many cells of a board in a lossy picture may have a tile one pixel off.
 constexpr int LossyCellsOffByOne = GridSize;
 
 // Whether the sample points of the board at (x, y) are each the centre of a tile
-// of a colour with a hue, set off from what is around it. Returns the number of
-// cells whose tiles are one pixel off in a lossy picture, at most
-// LossyCellsOffByOne; nothing when there is no board.
+// of a colour with a hue, set off from what is around it. Returns how badly the
+// tiles fit, the lower the better: the number of cells whose tiles are one
+// pixel off in a lossy picture, at most LossyCellsOffByOne; where the game's
+// rounding moves tiles, the pixels by which the sample points lie off their
+// tiles' middles, summed; else 0. Nothing when there is no board.
 template <class TMatch>
-std::optional<int> BoardAt(const TPixelView& picture, int x, int y, TMatch match) {
+std::optional<int> BoardAt(const TPixelView& picture, int x, int y, TMatch match,
+                           const TTileGeometry& geometry) {
   // Counting stops one pixel past the board's tiles (or at the picture's edge):
   // a run that gets there belongs to something else.
-  const int tilesEnd = GridSize * CellPitch;
+  const int tilesEnd = geometry.TilesEnd;
   int offByOne = 0;
+  int offMiddle = 0;
   for (const auto& [column, row] : CellOrder) {
-    const int cx = x + CellCenter(column + 1);
-    const int cy = y + CellCenter(row + 1);
+    const int cx = x + geometry.Center(column);
+    const int cy = y + geometry.Center(row);
     const std::uint32_t color = TileColorAt<TMatch>(picture, cx, cy);
     if (TMatch::Lossy && MayBeColorless(ColorFromArgb(color))) return std::nullopt;
     const std::uint32_t* pixel = PixelAt(picture, cx, cy);
-    const TTileFit across = TileThrough(
-        TLine{pixel, 1, cx - x + 1, x + tilesEnd - cx, cx, picture.Width - 1 - cx}, color, match);
+    const TLine acrossLine{pixel, 1, cx - x + 1, x + tilesEnd - cx, cx, picture.Width - 1 - cx};
+    const TTileFit across = TileThrough(acrossLine, color, match, geometry);
     if (across.Side == 0) return std::nullopt;
-    const TTileFit down = TileThrough(
-        TLine{pixel, picture.Stride, cy - y + 1, y + tilesEnd - cy, cy, picture.Height - 1 - cy},
-        color, match);
-    if (down.Side == 0 || std::abs(down.Side - across.Side) > (TMatch::Lossy ? 1 : 0))
+    const TLine downLine{pixel, picture.Stride,         cy - y + 1, y + tilesEnd - cy,
+                         cy,    picture.Height - 1 - cy};
+    const TTileFit down = TileThrough(downLine, color, match, geometry);
+    if (down.Side == 0 ||
+        std::abs(down.Side - across.Side) > (TMatch::Lossy ? 1 : 0) + geometry.Rounding)
       return std::nullopt;
-    if ((!across.Exact || !down.Exact || down.Side != across.Side) &&
-        ++offByOne > LossyCellsOffByOne)
-      return std::nullopt;
+    if constexpr (TMatch::Lossy) {
+      if ((!across.Exact || !down.Exact || down.Side != across.Side) &&
+          ++offByOne > LossyCellsOffByOne)
+        return std::nullopt;
+    } else if (geometry.Rounding > 0) {
+      offMiddle += OffMiddle(acrossLine, color, match) + OffMiddle(downLine, color, match);
+    }
   }
-  return offByOne;
+  return TMatch::Lossy ? offByOne : offMiddle;
 }
 
 // Whether every sample point of the board with its corner at (x, y) lies within
 // `reach` pixels of `picture`: the rest of its square may reach past the
 // picture's edges, as a board at the screen's edge does.
-bool SamplesIn(const TPixelView& picture, int x, int y, int reach = 0) {
-  return x + CellCenter(1) >= -reach && y + CellCenter(1) >= -reach &&
-         x + CellCenter(GridSize) < picture.Width + reach &&
-         y + CellCenter(GridSize) < picture.Height + reach;
+bool SamplesIn(const TPixelView& picture, int x, int y, const TTileGeometry& geometry,
+               int reach = 0) {
+  const int first = geometry.Center(0);
+  const int last = geometry.Center(GridSize - 1);
+  return x + first >= -reach && y + first >= -reach && x + last < picture.Width + reach &&
+         y + last < picture.Height + reach;
 }
 
 // A board's top-left corner in a picture.
@@ -233,13 +268,19 @@ int TileCenterThrough(int at, int back, int ahead) {
 }
 
 // The board corners worth checking for a board whose tile in 0-based `column`
-// and `row` lies about at (x, y): exactly there in a picture read exactly; in a
-// lossy one, measured from the tile, and then its neighbours.
+// and `row` lies about at (x, y): exactly there in a picture read exactly, and
+// its neighbours where the game's rounding may have moved that tile a pixel;
+// in a lossy one, measured from the tile, and then its neighbours.
 template <class TMatch>
 std::vector<TCorner> CornersToCheck(const TPixelView& picture, int x, int y, int column, int row,
-                                    TMatch match) {
+                                    TMatch match, const TTileGeometry& geometry) {
   if constexpr (!TMatch::Lossy) {
-    return {TCorner{x - CellCenter(column + 1), y - CellCenter(row + 1)}};
+    const TCorner at{x - geometry.Center(column), y - geometry.Center(row)};
+    std::vector<TCorner> corners{at};
+    for (int dy = -geometry.Rounding; dy <= geometry.Rounding; ++dy)
+      for (int dx = -geometry.Rounding; dx <= geometry.Rounding; ++dx)
+        if (dx != 0 || dy != 0) corners.push_back({at.X + dx, at.Y + dy});
+    return corners;
   } else {
     const std::uint32_t color = TileColorAt<TMatch>(picture, x, y);
     const std::uint32_t* pixel = PixelAt(picture, x, y);
@@ -273,27 +314,28 @@ constexpr auto AnchorCells = [] {
     return std::array<std::pair<int, int>, 1>{CellOrder[0]};
 }();
 
-// Looks for boards as `match` tells colours apart.
+// Looks for boards drawn as `geometry` has them, as `match` tells colours
+// apart, among the tile `centers` found for that geometry.
 template <class TMatch>
-TBoardLocation Locate(const TPixelView& picture, TMatch match) {
-  const std::vector<std::uint64_t> centers = FindTileCenters(picture, match);
-  const int reach = 2 * EdgeSlack<TMatch>;
+TBoardLocation Locate(const TPixelView& picture, TMatch match, const TTileGeometry& geometry,
+                      const std::vector<std::uint64_t>& centers) {
+  const int reach = 2 * EdgeSlack<TMatch> + geometry.Rounding;
   TBoardLocation location;
   for (const std::uint64_t center : centers) {
     const int cx = PointKeyX(center);
     const int cy = PointKeyY(center);
     for (const auto& [column, row] : AnchorCells<TMatch>) {
-      const int x = cx - CellCenter(column + 1);
-      const int y = cy - CellCenter(row + 1);
-      if (!SamplesIn(picture, x, y, reach)) continue;
-      if (!CellsHaveTiles<TMatch>(centers, x, y)) continue;
+      const int x = cx - geometry.Center(column);
+      const int y = cy - geometry.Center(row);
+      if (!SamplesIn(picture, x, y, geometry, reach)) continue;
+      if (!CellsHaveTiles<TMatch>(centers, x, y, geometry)) continue;
       // Of the corners checked, the one whose tiles fit best: one pixel
       // further, most of them would be a pixel off.
       std::optional<TCorner> best;
       int bestOffByOne = 0;
-      for (const TCorner corner : CornersToCheck(picture, cx, cy, column, row, match)) {
-        if (!SamplesIn(picture, corner.X, corner.Y)) continue;
-        const std::optional<int> offByOne = BoardAt(picture, corner.X, corner.Y, match);
+      for (const TCorner corner : CornersToCheck(picture, cx, cy, column, row, match, geometry)) {
+        if (!SamplesIn(picture, corner.X, corner.Y, geometry)) continue;
+        const std::optional<int> offByOne = BoardAt(picture, corner.X, corner.Y, match, geometry);
         if (offByOne && (!best || *offByOne < bestOffByOne)) {
           best = corner;
           bestOffByOne = *offByOne;
@@ -312,15 +354,45 @@ TBoardLocation Locate(const TPixelView& picture, TMatch match) {
 
 }  // namespace
 
-TBoardLocation LocateBoard(const TPixelView& picture, TPictureFidelity fidelity) {
+std::vector<double> QuarterScales() {
+  std::vector<double> scales;
+  for (int quarters = 4; quarters <= 12; ++quarters) scales.push_back(quarters / 4.0);
+  return scales;
+}
+
+TBoardLocation LocateBoard(const TPixelView& picture, TPictureFidelity fidelity,
+                           const std::vector<double>& scales) {
   if (picture.Pixels == nullptr || picture.Width < CaptureSize || picture.Height < CaptureSize ||
       picture.Stride < picture.Width)
     return {};
   // Even a lossy picture may show a board exactly, and that reading is the
   // more certain one.
-  const TBoardLocation exact = Locate(picture, TExactMatch{});
+  std::vector<double> searched;
+  std::vector<TTileGeometry> geometries;
+  for (const double scale : scales) {
+    if (!(scale >= SmallestBoardScale && scale <= LargestBoardScale) ||
+        std::find(searched.begin(), searched.end(), scale) != searched.end())
+      continue;
+    searched.push_back(scale);
+    geometries.push_back(TileGeometryAt(scale));
+  }
+  const std::vector<std::vector<std::uint64_t>> centers =
+      FindTileCenters(picture, TExactMatch{}, geometries);
+  TBoardLocation exact;
+  for (std::size_t i = 0; i < searched.size(); ++i) {
+    const double scale = searched[i];
+    TBoardLocation found = Locate(picture, TExactMatch{}, geometries[i], centers[i]);
+    if (found.Status == TLocateStatus::Ambiguous) return found;
+    if (found.Status != TLocateStatus::Found) continue;
+    // The tiles of one board fit no two scales: a second board.
+    if (exact.Status == TLocateStatus::Found) return {TLocateStatus::Ambiguous, 0, 0};
+    found.Scale = scale;
+    exact = found;
+  }
   if (exact.Status != TLocateStatus::None || fidelity == TPictureFidelity::Exact) return exact;
-  return Locate(picture, TLossyMatch{});
+  const TTileGeometry unscaled = TileGeometryAt(1);
+  return Locate(picture, TLossyMatch{}, unscaled,
+                FindTileCenters(picture, TLossyMatch{}, unscaled));
 }
 
 }  // namespace tileplayer

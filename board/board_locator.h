@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tileplayer {
 
@@ -18,11 +19,13 @@ struct TPixelView {
 enum class TLocateStatus { Found, None, Ambiguous };
 
 // The outcome of a search; X and Y are the board's top-left corner when Found and
-// 0 otherwise.
+// 0 otherwise, and Scale the device pixels per board pixel it is drawn at (see
+// board_scale.h), 1 unless Found at another.
 struct TBoardLocation {
   TLocateStatus Status = TLocateStatus::None;
   int X = 0;
   int Y = 0;
+  double Scale = 1;
   bool operator==(const TBoardLocation&) const = default;
 };
 
@@ -51,12 +54,21 @@ enum class TPictureFidelity {
 // reports the one corner, that there is none, or that there are several. The
 // tiles must lie in the picture; the rest of a board's 400 x 400 square may
 // reach past its edges, so a corner may be negative or less than 400 pixels
-// from the right or bottom edge. A Lossy picture where no such square is found is searched again
+// from the right or bottom edge.
+// Boards are looked for at each of `scales` (device pixels per board pixel,
+// SmallestBoardScale to LargestBoardScale; others are passed over): at a scale
+// s other than 1 tiles are SmallestTile x s to LargestTile x s pixels a side,
+// touch no other tile, and their sides and centres may be a pixel off the
+// exact ones (ScaledPixel), as the game's rounding puts them; of the corners
+// that fit, the one that puts the sample points nearest the tiles' middles is
+// reported. Boards found at two scales are several boards.
+// A Lossy picture where no board is found is searched again at scale 1 only,
 // with room for its errors: colours that stray, edges blurred over two pixels,
 // a tenth of the tiles a pixel off. Its board is still found to the pixel,
 // where it sat on the screen the picture was made of; tiles set off by gaps of
 // one or two pixels are then no longer told apart.
 TBoardLocation LocateBoard(const TPixelView& picture,
-                           TPictureFidelity fidelity = TPictureFidelity::Exact);
+                           TPictureFidelity fidelity = TPictureFidelity::Exact,
+                           const std::vector<double>& scales = {1});
 
 }  // namespace tileplayer

@@ -1,10 +1,12 @@
 #include "tile_centers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <utility>
 
+#include "board_scale.h"
 #include "hue_value.h"
 #include "pixel_picture.h"
 
@@ -31,9 +33,17 @@ int TouchingTiles(int length, int slack) {
 
 // Whether `length` pixels of one colour in a row or column can span one tile or
 // several touching ones, give or take `slack` at each end.
-bool TileSpan(int length, int slack) {
-  return (length >= SmallestTile - 2 * slack && length <= LargestTile + 2 * slack) ||
-         TouchingTiles(length, slack) > 0;
+bool TileSpan(int length, int slack, const TTileGeometry& geometry) {
+  return (length >= geometry.SmallestSide - 2 * slack &&
+          length <= geometry.LargestSide + 2 * slack) ||
+         (geometry.Touching && TouchingTiles(length, slack) > 0);
+}
+
+// Whether it can as any of `geometries` sizes tiles.
+bool TileSpan(int length, int slack, const std::vector<TTileGeometry>& geometries) {
+  return std::any_of(geometries.begin(), geometries.end(), [&](const TTileGeometry& geometry) {
+    return TileSpan(length, slack, geometry);
+  });
 }
 
 // Returns the largest minus the smallest channel of a pixel.
@@ -72,7 +82,8 @@ struct TStack {
 
 // Appends the runs of `row` whose length can span tiles, in order.
 template <class TMatch>
-void FindRuns(const std::uint32_t* row, int width, TMatch match, std::vector<TRun>& runs) {
+void FindRuns(const std::uint32_t* row, int width, TMatch match,
+              const std::vector<TTileGeometry>& geometries, std::vector<TRun>& runs) {
   // The end of the last run looked at: in a lossy picture a run's pixels need
   // not all be near the next run's colour, so runs are kept from overlapping.
   int floor = 0;
@@ -83,7 +94,7 @@ void FindRuns(const std::uint32_t* row, int width, TMatch match, std::vector<TRu
     while (start > floor && match(row[start - 1], color)) --start;
     int end = probe + 1;
     while (end < width && match(row[end], color)) ++end;
-    if (TileSpan(end - start, EdgeSlack<TMatch>))
+    if (TileSpan(end - start, EdgeSlack<TMatch>, geometries))
       runs.push_back({start, end - start, color & ColorBits});
     floor = end;
     // A later run that is long enough holds two probes at or after `end`.
@@ -106,17 +117,21 @@ bool Continues(const TStack& stack, const TRun& run, TMatch match) {
 // Adds the centres of the tiles that `stack`, ending above row `bottom`, is made
 // of, if it may be made of tiles.
 template <class TMatch>
-void AddTileCenters(const TStack& stack, int bottom, std::vector<std::uint64_t>& centers) {
+void AddTileCenters(const TStack& stack, int bottom, const TTileGeometry& geometry,
+                    std::vector<std::uint64_t>& centers) {
   const int slack = EdgeSlack<TMatch>;
   const int width = stack.Run.Length;
   const int height = bottom - stack.Top;
-  if (height < SmallestTile - 2 * slack || height > WidestMerge + 2 * slack) return;
+  const int tallest = geometry.Touching ? WidestMerge : geometry.LargestSide;
+  if (height < geometry.SmallestSide - 2 * slack || height > tallest + 2 * slack) return;
   if (!MayBeTileColor<TMatch>(stack.Run.Color)) return;
-  if (width <= LargestTile + 2 * slack && std::abs(height - width) <= 2 * slack) {
+  if (width <= geometry.LargestSide + 2 * slack &&
+      std::abs(height - width) <= 2 * slack + geometry.Rounding) {
     centers.push_back(
         PointKey(TileCenterOf(stack.Run.Start, width), TileCenterOf(stack.Top, height)));
     return;
   }
+  if (!geometry.Touching) return;
   const int across = TouchingTiles(width, slack);
   const int down = TouchingTiles(height, slack);
   for (int row = 0; row < down && across > 0; ++row)
@@ -125,52 +140,85 @@ void AddTileCenters(const TStack& stack, int bottom, std::vector<std::uint64_t>&
                                  stack.Top + CellPitch / 2 + row * CellPitch));
 }
 
+// Adds the centres of the tiles that `stack`, ending above row `bottom`, is
+// made of, as each of `geometries` sizes tiles, to the list of that geometry.
 template <class TMatch>
-std::vector<std::uint64_t> CentersOfSquares(const TPixelView& picture, TMatch match) {
+void AddTileCenters(const TStack& stack, int bottom, const std::vector<TTileGeometry>& geometries,
+                    std::vector<std::vector<std::uint64_t>>& centers) {
+  for (std::size_t i = 0; i < geometries.size(); ++i)
+    AddTileCenters<TMatch>(stack, bottom, geometries[i], centers[i]);
+}
+
+// One pass over the picture for every geometry: a run that spans a tile of
+// any of them is followed, and each stack, when it ends, is judged by each.
+// The runs no geometry but another's would take only end stacks on the rows
+// where they would have ended anyway, so each list is what a pass of its own
+// would find.
+template <class TMatch>
+std::vector<std::vector<std::uint64_t>> CentersOfSquares(
+    const TPixelView& picture, TMatch match, const std::vector<TTileGeometry>& geometries) {
   const int slack = EdgeSlack<TMatch>;
-  std::vector<std::uint64_t> centers;
+  std::vector<std::vector<std::uint64_t>> centers(geometries.size());
   std::vector<TRun> runs;
   std::vector<TStack> open;
   std::vector<TStack> continued;
   for (int y = 0; y < picture.Height; ++y) {
     runs.clear();
     FindRuns(picture.Pixels + static_cast<std::ptrdiff_t>(y) * picture.Stride, picture.Width, match,
-             runs);
+             geometries, runs);
     // Both lists are in order of their starts, and no two runs of a row lie
     // within the slack of each other.
     std::size_t next = 0;
     for (const TRun& run : runs) {
       while (next < open.size() && open[next].Run.Start < run.Start - slack)
-        AddTileCenters<TMatch>(open[next++], y, centers);
+        AddTileCenters<TMatch>(open[next++], y, geometries, centers);
       if (next < open.size() && open[next].Run.Start <= run.Start + slack) {
         const TStack& stack = open[next++];
         if (Continues(stack, run, match)) {
           continued.push_back(stack);
           continue;
         }
-        AddTileCenters<TMatch>(stack, y, centers);
+        AddTileCenters<TMatch>(stack, y, geometries, centers);
       }
       continued.push_back({run, y});
     }
-    while (next < open.size()) AddTileCenters<TMatch>(open[next++], y, centers);
+    while (next < open.size()) AddTileCenters<TMatch>(open[next++], y, geometries, centers);
     std::swap(open, continued);
     continued.clear();
   }
   // A board's bottom row may end at the picture's edge, as its top row may
   // begin there.
-  for (const TStack& stack : open) AddTileCenters<TMatch>(stack, picture.Height, centers);
-  std::sort(centers.begin(), centers.end());
+  for (const TStack& stack : open)
+    AddTileCenters<TMatch>(stack, picture.Height, geometries, centers);
+  for (std::vector<std::uint64_t>& list : centers) std::sort(list.begin(), list.end());
   return centers;
 }
 
 }  // namespace
 
-std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TExactMatch match) {
-  return CentersOfSquares(picture, match);
+TTileGeometry TileGeometryAt(double scale) {
+  TTileGeometry geometry;
+  for (int cell = 0; cell < GridSize; ++cell)
+    geometry.Centers[static_cast<std::size_t>(cell)] = ScaledPixel(CellCenter(cell + 1), scale);
+  if (scale == 1) return geometry;
+  // A side of w board pixels drawn from any start rounds to the floor or the
+  // ceiling of w x scale device pixels.
+  geometry.SmallestSide = static_cast<int>(std::floor(SmallestTile * scale));
+  geometry.LargestSide = static_cast<int>(std::ceil(LargestTile * scale));
+  geometry.Rounding = 1;
+  geometry.Touching = false;
+  geometry.TilesEnd = static_cast<int>(std::ceil(GridSize * CellPitch * scale));
+  return geometry;
 }
 
-std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TLossyMatch match) {
-  return CentersOfSquares(picture, match);
+std::vector<std::vector<std::uint64_t>> FindTileCenters(
+    const TPixelView& picture, TExactMatch match, const std::vector<TTileGeometry>& geometries) {
+  return CentersOfSquares(picture, match, geometries);
+}
+
+std::vector<std::uint64_t> FindTileCenters(const TPixelView& picture, TLossyMatch match,
+                                           const TTileGeometry& geometry) {
+  return std::move(CentersOfSquares(picture, match, {geometry}).front());
 }
 
 }  // namespace tileplayer

@@ -64,6 +64,39 @@ if [ "${1:-}" = --inside ]; then
     --timeout 120 --shots "$dir/demo-shots" || status=$?
   echo "tileplayer: the demo under Wine took $((SECONDS - start)) s"
 
+  # The demo game drawn at the monitor's scale, 125 % and 150 % as Wine's
+  # LogPixels sets it: the player started with --find-board finds its board at
+  # that scale and says that Go plays it where it was found.
+  start=$SECONDS
+  for dpi in 120 144; do
+    percent=$((dpi * 100 / 96))
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >"$unpacked/reg.log" 2>&1 || { cat "$unpacked/reg.log" >&2; status=1; continue; }
+    wine "$dir/bin/tilegame.exe" --scaled --seed 7 --moves 2 --at 300,200 >"$unpacked/game.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 300); do
+      grep -q 'board at' "$unpacked/game.log" && break
+      sleep 0.1
+    done
+    wine "$dir/bin/tileplayer.exe" --find-board >"$unpacked/player.log" 2>&1 &
+    window_pid=$!
+    found=1
+    for _ in $(seq 300); do
+      grep -q "drawn at $percent %" "$unpacked/player.log" && found=0 && break
+      sleep 0.1
+    done
+    if [ "$found" != 0 ]; then
+      echo "tileplayer: the player under Wine at LogPixels $dpi did not find the game at $percent %; it said:" >&2
+      tr -d '\r' <"$unpacked/player.log" >&2
+      status=1
+    fi
+    kill "$window_pid" "$game_pid" 2>/dev/null
+    wait "$window_pid" "$game_pid" 2>/dev/null || true
+    window_pid=
+  done
+  wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  echo "tileplayer: the scaled games under Wine took $((SECONDS - start)) s"
+
   # The package as a user unpacks it: the analyzer reads a screenshot exactly as
   # the Linux build does, and the window shows.
   start=$SECONDS

@@ -55,6 +55,10 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
     if (argument == "--help" || argument == "-h") return THelpRequest{};
     if (argument.rfind("--", 0) != 0)
       return TOptionError{"tilegame: unexpected argument '" + argument + "'" + SeeHelp};
+    if (argument == "--scaled") {
+      options.Scaled = true;
+      continue;
+    }
 
     std::string name = argument;
     std::optional<std::string> value;
@@ -104,6 +108,7 @@ TParsedOptions ParseGameOptions(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "Usage: tilegame [--seed S] [--moves N] [--colours K] [--at X,Y] [--animate MS]\n"
+         "                [--scaled]\n"
          "\n"
          "A 10 x 10 board of coloured tiles. Click four tiles of one colour at the\n"
          "corners of a rectangle to score; they get new colours. Every board holds\n"
@@ -120,16 +125,20 @@ const char* UsageText() {
          "               a new one every 40 ms, for MS milliseconds (0..60000) before\n"
          "               they show their new colours; the end screen follows the last\n"
          "               animation (default 0: no animation)\n"
+         "  --scaled     draw the board at the desktop's scale s, as QT_SCALE_FACTOR or\n"
+         "               the X resource Xft.dpi sets it: 400 x 400 logical pixels,\n"
+         "               tiles 39 x s screen pixels apart; --at stays in screen pixels\n"
          "  -h, --help   show this text\n"
          "\n"
          "The board is the window's whole 400 x 400 client area; the tile centres lie\n"
-         "at 19 + 39k pixels from its top-left (k = 0..9). When the game is over the\n"
-         "board turns light grey.\n"
+         "at 19 + 39k pixels from its top-left (k = 0..9), in logical pixels with\n"
+         "--scaled. When the game is over the board turns light grey.\n"
          "\n"
          "Standard output, one line per event:\n"
          "  board at X Y               the board's top-left on the screen, once placed;\n"
          "                             never on Wayland, where the game cannot know it\n"
-         "  click X Y C R T            a left press at board pixel X,Y on tile column C,\n"
+         "  click X Y C R T            a left press at board pixel X,Y (logical with\n"
+         "                             --scaled) on tile column C,\n"
          "                             row R (1..10; '- -' between tiles), X server time T ms\n"
          "  move ok L T R B            a good move: columns L,R and rows T,B of its corners\n"
          "  move failed                four clicks that were not a good move\n"

@@ -23,6 +23,9 @@ struct TGameOptions {
   int Colors = 5;
   std::optional<TScreenPoint> At;  // nothing: wherever the window manager puts it
   int AnimateMs = 0;               // how long a good move's corners animate; 0: not at all
+  // Whether the board is drawn at the desktop's scale, 400 x 400 logical pixels,
+  // rather than one board pixel to a screen pixel.
+  bool Scaled = false;
 };
 
 // The user asked for the usage text.

@@ -16,13 +16,16 @@
 
 namespace {
 
-// The board is read from the screen pixel by pixel, so one widget pixel must be
-// one screen pixel whatever the desktop's scaling. The game shows on X, where
+// The board is read from the screen pixel by pixel, so one widget pixel is one
+// screen pixel whatever the desktop's scaling, unless the board is to be drawn
+// `scaled`, as games that honour the scale draw it. The game shows on X, where
 // the players that read it look, unless a platform was chosen on purpose.
-void ChooseScreenSetup() {
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qunsetenv("QT_SCALE_FACTOR");
-  qunsetenv("QT_SCREEN_SCALE_FACTORS");
+void ChooseScreenSetup(bool scaled) {
+  if (!scaled) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  }
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) qputenv("QT_QPA_PLATFORM", tilegame::DefaultPlatform());
 }
@@ -43,7 +46,7 @@ void ShowOnWayland(tilegame::TBoardWidget& board, const tilegame::TGameOptions& 
 }
 
 int Play(int argc, char** argv, const tilegame::TGameOptions& options) {
-  ChooseScreenSetup();
+  ChooseScreenSetup(options.Scaled);
   if (const std::string problem = tilegame::PlatformProblem(std::getenv("QT_QPA_PLATFORM"));
       !problem.empty()) {
     std::cerr << "tilegame: " << problem << '\n';

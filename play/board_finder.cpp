@@ -1,5 +1,8 @@
 #include "board_finder.h"
 
+#include <cmath>
+
+#include "board_scale.h"
 #include "play_run.h"
 
 namespace tileplayer {
@@ -33,6 +36,12 @@ std::string BoardAtLine(int x, int y) {
   return "board at " + std::to_string(x) + ' ' + std::to_string(y);
 }
 
+std::string ScaledBoardLine(double scale) {
+  return "The game is drawn at " + std::to_string(std::lround(scale * 100)) +
+         " %, larger than the picture area; the window stays here, and Go plays the board "
+         "there.";
+}
+
 std::string NotPlacedLine(std::optional<TPoint> placed) {
   if (!placed)
     return "The window did not come back to be laid on the board; lay it over the game by hand.";
@@ -40,13 +49,14 @@ std::string NotPlacedLine(std::optional<TPoint> placed) {
          std::to_string(placed->Y) + "; Go plays the board where it was found.";
 }
 
-TPixelPicture TScreenCopy::Square(TPoint corner, int side) const {
+TPixelPicture TScreenCopy::Square(TPoint corner, double scale) const {
+  const int side = CaptureSize;
   TPixelPicture square(side, side);
   for (int y = 0; y < side; ++y) {
-    const std::int64_t row = std::int64_t{corner.Y} - Origin.Y + y;
+    const std::int64_t row = std::int64_t{corner.Y} - Origin.Y + ScaledPixel(y, scale);
     if (row < 0 || row >= Height) continue;
     for (int x = 0; x < side; ++x) {
-      const std::int64_t column = std::int64_t{corner.X} - Origin.X + x;
+      const std::int64_t column = std::int64_t{corner.X} - Origin.X + ScaledPixel(x, scale);
       if (column >= 0 && column < Width)
         square.Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
                       static_cast<std::size_t>(x)] =
@@ -74,7 +84,7 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
     }
     // Kept from one find to the next: a screen's worth of pixels is too much
     // to ask for anew each time.
-    location = LocateBoardOnScreen(screen, FScreen);
+    location = LocateBoardOnScreen(screen, FScreen, host.BoardScales());
     // Reading and searching the screen takes a while: a window closed
     // meanwhile is neither moved nor shown again.
     if (ClosedByNow(host, clock)) return location;
@@ -82,8 +92,10 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
     // Asked while the window is still away, so that it comes back where it
     // belongs: a window manager that animates its return would otherwise
     // take a move asked meanwhile for a step of its own. A window that would
-    // leave Go off the screen comes back where it was instead.
-    layOver = location.Status == TLocateStatus::Found && host.CanLayPictureAreaAt(target);
+    // leave Go off the screen comes back where it was instead, as does one
+    // whose picture area cannot cover a board drawn larger than it.
+    layOver = location.Status == TLocateStatus::Found && location.Scale == 1 &&
+              host.CanLayPictureAreaAt(target);
     if (layOver) host.RequestPictureAreaAt(target);
   }
   if (location.Status != TLocateStatus::Found) {
@@ -98,14 +110,21 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
   // logged, so that whoever waits for the line may press Go at once.
   const bool onBoard = layOver && placed == target;
   if (!onBoard && placed)
-    host.PlayBoardWhereFound(TBoardPlace{target}, *placed, FScreen.Square(target, CaptureSize));
+    host.PlayBoardWhereFound(TBoardPlace{target, location.Scale}, *placed,
+                             FScreen.Square(target, location.Scale));
   host.Log().AppendLine(BoardAtLine(location.X, location.Y));
   if (onBoard) return location;
-  host.Log().AppendLine(layOver || !placed ? NotPlacedLine(placed) : PlayWhereFoundText);
+  if (layOver || !placed)
+    host.Log().AppendLine(NotPlacedLine(placed));
+  else if (location.Scale != 1)
+    host.Log().AppendLine(ScaledBoardLine(location.Scale));
+  else
+    host.Log().AppendLine(PlayWhereFoundText);
   return location;
 }
 
-TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy) {
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy,
+                                   const std::vector<double>& scales) {
   const TPoint origin = screen.Origin();
   const int width = screen.Width() - origin.X;
   const int height = screen.Height() - origin.Y;
@@ -116,7 +135,8 @@ TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy) {
   copy.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   screen.CopyRect(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height},
                   copy.Pixels.data(), width);
-  TBoardLocation location = LocateBoard(TPixelView{copy.Pixels.data(), width, height, width});
+  TBoardLocation location = LocateBoard(TPixelView{copy.Pixels.data(), width, height, width},
+                                        TPictureFidelity::Exact, scales);
   if (location.Status == TLocateStatus::Found) {
     location.X += origin.X;
     location.Y += origin.Y;

@@ -41,6 +41,9 @@ std::string BoardAtLine(int x, int y);
 // over the board: it stays where it was instead.
 inline constexpr const char* PlayWhereFoundText =
     "The window stays here, and Go plays the board there.";
+// Returns the line after "board at X Y" for a board drawn at `scale`, other
+// than 1: the picture area cannot cover it, and Go plays it where it was found.
+std::string ScaledBoardLine(double scale);
 // Returns the line logged when the window manager kept the picture area at
 // `placed` instead of on the board, so that Go plays the board where it was
 // found, or never showed the window again (nothing).
@@ -55,14 +58,17 @@ struct TScreenCopy {
   int Width = 0;
   int Height = 0;
 
-  // Returns the `side` x `side` square with its top-left at screen point
-  // `corner`, black where it reaches past the copy.
-  TPixelPicture Square(TPoint corner, int side) const;
+  // Returns the board with its top-left at screen point `corner`, drawn at
+  // `scale`, as a run's picture shows it (TCapturedPicture): CaptureSize x
+  // CaptureSize pixels, black where the board reaches past the copy.
+  TPixelPicture Square(TPoint corner, double scale = 1) const;
 };
 
 // Captures the whole of `screen` into `copy` (resized to fit) and locates the
-// board on it. Errors of the screen propagate.
-TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy);
+// board on it, at each of `scales` (see LocateBoard). Errors of the screen
+// propagate.
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy,
+                                   const std::vector<double>& scales = {1});
 
 // What finding the board needs of the window.
 class TFindHost {
@@ -92,6 +98,10 @@ class TFindHost {
   // is the board's square as the find saw it, for the picture area to show.
   virtual void PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
                                    TPixelPicture square) = 0;
+  // Returns the scales, device pixels per board pixel, a game on this screen
+  // may draw its board at: 1 for a game that ignores the desktop's scale,
+  // and the screens' own.
+  virtual std::vector<double> BoardScales() { return {1}; }
   // Returns whether the user has closed the window.
   virtual bool CloseRequested() const = 0;
   virtual TLog& Log() = 0;
@@ -102,13 +112,15 @@ class TFindHost {
 class TBoardFinder {
  public:
   // Takes the window away as a run does, captures the whole of `screen`, and
-  // locates the board on it; then brings the window back and, for a board
-  // found, moves it until its picture area lies exactly on the board, or until
-  // PlaceTimeoutMs has passed. Logs "board at X Y" once the window is placed.
-  // Where the window would leave Go off the screen there, it comes back where
-  // it was instead, and where the window manager keeps it elsewhere it stays
-  // there: Go then plays the board where it was found (see PlayBoardWhereFound),
-  // and a second line says so, PlayWhereFoundText or NotPlacedLine. With no
+  // locates the board on it at the host's BoardScales; then brings the window
+  // back and, for a board found, moves it until its picture area lies exactly
+  // on the board, or until PlaceTimeoutMs has passed. Logs "board at X Y" once
+  // the window is placed. Where the window would leave Go off the screen
+  // there, or the board is drawn at a scale other than 1, larger than the
+  // picture area, it comes back where it was instead, and where the window
+  // manager keeps it elsewhere it stays there: Go then plays the board where
+  // it was found (see PlayBoardWhereFound), and a second line says so,
+  // PlayWhereFoundText, ScaledBoardLine or NotPlacedLine. With no
   // board, logs NoBoardFoundText, followed by SeveralBoardsText when more than
   // one board was seen. Returns what was found. A close seen in any wait ends
   // the find with nothing logged; besides its waits, the find looks for one

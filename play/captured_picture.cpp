@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "board_scale.h"
 #include "pixel_picture.h"
 
 namespace tileplayer {
@@ -14,13 +15,20 @@ TColor TCapturedPicture::GetPixel(int x, int y) const {
       std::find_if(FPainted.rbegin(), FPainted.rend(),
                    [x, y](const TPaintedPixel& p) { return p.X == x && p.Y == y; });
   if (painted != FPainted.rend()) return painted->Color;
-  return ColorFromArgb(FScreen->CapturedPixel(x, y));
+  return ColorFromArgb(FScreen->CapturedPixel(ScaledPixel(x, FScale), ScaledPixel(y, FScale)));
 }
 
 void TCapturedPicture::SetPixel(int x, int y, TColor color) { FPainted.push_back({x, y, color}); }
 
 void TCapturedPicture::CopyTo(std::uint32_t* destination, int stride) const {
-  FScreen->CopyCaptured(destination, stride);
+  if (FScale == 1) {
+    FScreen->CopyCaptured(destination, stride);
+  } else {
+    for (int y = 0; y < CaptureSize; ++y)
+      for (int x = 0; x < CaptureSize; ++x)
+        destination[static_cast<std::ptrdiff_t>(y) * stride + x] =
+            FScreen->CapturedPixel(ScaledPixel(x, FScale), ScaledPixel(y, FScale));
+  }
   for (const TPaintedPixel& p : FPainted)
     destination[static_cast<std::ptrdiff_t>(p.Y) * stride + p.X] = ArgbFromColor(p.Color);
 }

@@ -21,11 +21,16 @@ struct TPaintedPixel {
 // The screen's last capture as a picture: each pixel read is converted when it
 // is read, and the pixels painted are kept aside, over the capture, until the
 // whole is copied out. Copies share the screen and keep their own paint.
+// A capture of a board drawn at a scale other than 1 is seen as the board's own
+// CaptureSize x CaptureSize pixels: pixel (x, y) is the capture's pixel
+// (ScaledPixel(x), ScaledPixel(y)), so that the cell centres read are the
+// scaled ones and the picture shows the board at the size of the picture area.
 class TCapturedPicture final : public TPicture {
  public:
   // Reads the last capture of `screen`, which must outlive this picture and
-  // every copy of it.
-  explicit TCapturedPicture(const TScreenSource& screen) : FScreen(&screen) {}
+  // every copy of it, taken of a board drawn at `scale`.
+  explicit TCapturedPicture(const TScreenSource& screen, double scale = 1)
+      : FScreen(&screen), FScale(scale) {}
 
   TColor GetPixel(int x, int y) const override;
   void SetPixel(int x, int y, TColor color) override;
@@ -41,6 +46,7 @@ class TCapturedPicture final : public TPicture {
 
  private:
   const TScreenSource* FScreen;
+  double FScale;
   std::vector<TPaintedPixel> FPainted;
 };
 

@@ -6,6 +6,7 @@
 
 #include "board_finder.h"
 #include "board_grid.h"
+#include "board_scale.h"
 #include "rectangle_finder.h"
 
 namespace tileplayer {
@@ -49,19 +50,22 @@ class THeldLines final : public TLog {
 
 }  // namespace
 
-TRect CaptureRectAt(TPoint origin) {
-  return {origin.X, origin.Y, origin.X + CaptureSize, origin.Y + CaptureSize};
+TRect CaptureRectAt(TPoint origin, double scale) {
+  const int side = ScaledCaptureSize(scale);
+  return {origin.X, origin.Y, origin.X + side, origin.Y + side};
 }
 
-TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row) {
-  return {CaptureRect.Left + CellCenter(column), CaptureRect.Top + CellCenter(row)};
+TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row, double scale) {
+  return {CaptureRect.Left + ScaledPixel(CellCenter(column), scale),
+          CaptureRect.Top + ScaledPixel(CellCenter(row), scale)};
 }
 
-std::vector<TPoint> BoardSamplePixels() {
+std::vector<TPoint> BoardSamplePixels(double scale) {
   std::vector<TPoint> pixels;
   for (int row = 1; row <= GridSize; ++row)
     for (int column = 1; column <= GridSize; ++column)
-      pixels.push_back({CellCenter(column), CellCenter(row)});
+      pixels.push_back(
+          {ScaledPixel(CellCenter(column), scale), ScaledPixel(CellCenter(row), scale)});
   return pixels;
 }
 
@@ -83,8 +87,10 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     if (host.CloseRequested()) return;
   }
   TRect CaptureRect;
+  double scale = 1;
   if (place) {
-    CaptureRect = CaptureRectAt(place->Corner);
+    scale = place->Scale;
+    CaptureRect = CaptureRectAt(place->Corner, scale);
   } else {
     // The window system keeps the window's place to itself; the board is
     // wherever the screen shows one. The pointer still rests where Go was
@@ -120,13 +126,13 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
   // Only the pixels a read samples count: a pointer that a compositor draws
   // into its copies moves with every click, and would pass for the game's
   // answer.
-  const std::vector<TPoint> watched = BoardSamplePixels();
+  const std::vector<TPoint> watched = BoardSamplePixels(scale);
   const auto settledCapture = [&](bool afterChange, int deadlineMs) {
     return screen.CaptureSettled(CaptureRect, {watched, afterChange, deadlineMs}, clock,
                                  stopWanted);
   };
 
-  TCapturedPicture picture(screen);
+  TCapturedPicture picture(screen, scale);
   std::optional<TRect> CornerRect;
   THeldLines rows;
   // The wait for the game's answer to a move: the fixed one, or in the fast
@@ -190,10 +196,10 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
       host.Log().AppendLine(CornerRectLine(*CornerRect));
       const TRect& c = *CornerRect;
       const TPoint corners[] = {
-          CellScreenPoint(CaptureRect, c.Left, c.Top),
-          CellScreenPoint(CaptureRect, c.Right, c.Top),
-          CellScreenPoint(CaptureRect, c.Left, c.Bottom),
-          CellScreenPoint(CaptureRect, c.Right, c.Bottom),
+          CellScreenPoint(CaptureRect, c.Left, c.Top, scale),
+          CellScreenPoint(CaptureRect, c.Right, c.Top, scale),
+          CellScreenPoint(CaptureRect, c.Left, c.Bottom, scale),
+          CellScreenPoint(CaptureRect, c.Right, c.Bottom, scale),
       };
       for (int i = 0; i < 4; ++i) {
         // A hand on the mouse between two clicks of a move would otherwise

@@ -24,13 +24,16 @@ struct TRunShared {
   int StoppedByPointer = 0;
 };
 
-// Returns the square of the screen under a picture area whose top-left is at `origin`.
-TRect CaptureRectAt(TPoint origin);
-// Returns the screen point of the centre of cell (`column`, `row`) of `CaptureRect`.
-TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row);
-// Returns the pixels of a captured square that a read samples, counted from
-// its top-left, row after row: all that a run watches while the square settles.
-std::vector<TPoint> BoardSamplePixels();
+// Returns the square of the screen that a board with its top-left at `origin`,
+// drawn at `scale`, covers: under a picture area there at 1.
+TRect CaptureRectAt(TPoint origin, double scale = 1);
+// Returns the screen point of the centre of cell (`column`, `row`) of the board
+// of `CaptureRect`, drawn at `scale`.
+TPoint CellScreenPoint(const TRect& CaptureRect, int column, int row, double scale = 1);
+// Returns the pixels of a captured square of a board drawn at `scale` that a
+// read samples, counted from its top-left, row after row: all that a run
+// watches while the square settles.
+std::vector<TPoint> BoardSamplePixels(double scale = 1);
 
 // One run, from the press of Go until a cell reads 0 twice, at least
 // StopConfirmMs apart, the user takes the mouse back or closes the window. The

@@ -22,6 +22,8 @@ enum class TPace {
 struct TBoardPlace {
   // The board's top-left, in device pixels.
   TPoint Corner;
+  // Device pixels per board pixel, as the game draws it (see board_scale.h).
+  double Scale = 1;
   bool operator==(const TBoardPlace&) const = default;
 };
 

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "board_grid.h"
 #include "board_locator.h"
+#include "board_scale.h"
 #include "image_picture.h"
 #include "picture_file.h"
 #include "quoted_name.h"
@@ -45,11 +47,34 @@ std::optional<int> ParseCoordinate(std::string_view text) {
   return value;
 }
 
+// The board drawn at `scale` with its top-left at `corner` in `image`, as a
+// run's picture shows it: CaptureSize x CaptureSize pixels, pixel (x, y) the
+// image's at (ScaledPixel(x), ScaledPixel(y)) from the corner, black past the
+// image's edges.
+QImage BoardSquare(const QImage& image, TBoardCorner corner, double scale) {
+  if (scale == 1) return image.copy(corner.X, corner.Y, CaptureSize, CaptureSize);
+  QImage square(CaptureSize, CaptureSize, QImage::Format_RGB32);
+  square.fill(Qt::black);
+  for (int y = 0; y < CaptureSize; ++y) {
+    const int row = corner.Y + ScaledPixel(y, scale);
+    if (row < 0 || row >= image.height()) continue;
+    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+    auto* to = reinterpret_cast<QRgb*>(square.scanLine(y));
+    for (int x = 0; x < CaptureSize; ++x) {
+      const int column = corner.X + ScaledPixel(x, scale);
+      if (column >= 0 && column < image.width()) to[x] = from[column];
+    }
+  }
+  return square;
+}
+
 // The board's corner in `image`, a picture in Format_RGB32 at least of the
-// captured size, or why there is none; `problem` names the file.
+// captured size, or why there is none; `problem` names the file. A board
+// searched for may be drawn at any of QuarterScales; `scale` is set to its.
 std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<TBoardCorner>& at,
                                        TPictureFidelity fidelity, const std::string& file,
-                                       std::string& problem) {
+                                       double& scale, std::string& problem) {
+  scale = 1;
   if (at) {
     // Every tile centre must lie in the picture; the rest of the square may
     // reach past its edges, and reads black there, as a board at the edge of
@@ -64,9 +89,10 @@ std::optional<TBoardCorner> PlaceBoard(const QImage& image, const std::optional<
   if (image.width() == CaptureSize && image.height() == CaptureSize) return TBoardCorner{};
   const TPixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                         image.height(), static_cast<int>(image.bytesPerLine() / 4)};
-  const TBoardLocation location = LocateBoard(view, fidelity);
+  const TBoardLocation location = LocateBoard(view, fidelity, QuarterScales());
   switch (location.Status) {
     case TLocateStatus::Found:
+      scale = location.Scale;
       return TBoardCorner{location.X, location.Y};
     case TLocateStatus::None:
       problem = "no board found in " + QuotedName(file);
@@ -101,8 +127,10 @@ bool AnalyzeOne(const std::string& file, const std::optional<TBoardCorner>& at, 
     return false;
   }
   std::string problem;
-  const std::optional<TBoardCorner> corner = PlaceBoard(
-      image, at, read.Lossy ? TPictureFidelity::Lossy : TPictureFidelity::Exact, file, problem);
+  double scale = 1;
+  const std::optional<TBoardCorner> corner =
+      PlaceBoard(image, at, read.Lossy ? TPictureFidelity::Lossy : TPictureFidelity::Exact, file,
+                 scale, problem);
   if (!corner) {
     // Still one line for the file: a damaged picture may be why.
     err << "tileplayer: " << problem;
@@ -113,9 +141,12 @@ bool AnalyzeOne(const std::string& file, const std::optional<TBoardCorner>& at, 
   if (!read.Complaint.empty())
     err << "tileplayer: " << QuotedName(file) << " may be damaged: " << read.Complaint << '\n';
   // A picture of the captured size reads as it always has, with nothing added.
-  if (image.width() != CaptureSize || image.height() != CaptureSize)
-    out << "board at " << corner->X << ' ' << corner->Y << '\n';
-  QImage capture = image.copy(corner->X, corner->Y, CaptureSize, CaptureSize);
+  if (image.width() != CaptureSize || image.height() != CaptureSize) {
+    out << "board at " << corner->X << ' ' << corner->Y;
+    if (scale != 1) out << ", drawn at " << std::lround(scale * 100) << " %";
+    out << '\n';
+  }
+  QImage capture = BoardSquare(image, *corner, scale);
   TImagePicture picture(capture);
   TStreamLog log(out);
   ReadBoard(picture, log);

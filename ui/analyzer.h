@@ -24,8 +24,11 @@ std::optional<TBoardCorner> ParseBoardCorner(std::string_view text);
 // picture holding the board. A picture of exactly the captured size is the
 // board's square itself, as the player captures it; in a larger one the board
 // is searched for (in a lossy format such as JPEG, with room for its errors),
-// or taken with its corner at `at` when that is given, and
-// that corner comes first as a line "board at X Y". `at` applies to every file.
+// drawn at any of QuarterScales (exactly drawn boards only), or taken with its
+// corner at `at`, unscaled, when that is given, and that corner comes first as
+// a line "board at X Y", followed by ", drawn at N %" for a board drawn at
+// another scale than 1; its cells are read at their scaled centres. `at`
+// applies to every file.
 // A board must have every tile centre in its picture; the rest of its square
 // may reach past the picture's edges, as near the edge of a screen, and reads
 // black there.

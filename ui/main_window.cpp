@@ -361,6 +361,16 @@ std::optional<TPoint> TForm1::PictureAreaOrigin() {
   return PictureAreaOnScreen();
 }
 
+std::vector<double> TForm1::BoardScales() {
+  // A game that honours the desktop's scale draws at its screen's device pixel
+  // ratio, per monitor where the window system has one for each (Windows);
+  // the board's screen is not known before it is found, so each is tried.
+  std::vector<double> scales{1};
+  for (const QScreen* screen : QGuiApplication::screens())
+    scales.push_back(screen->devicePixelRatio());
+  return scales;
+}
+
 bool TForm1::CanLayPictureAreaAt(TPoint origin) {
   // Go's device pixels with the picture area's top-left at `origin`, each
   // corner on a screen's part that no panel covers, in Qt's logical pixels.

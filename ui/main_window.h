@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend.h"
 #include "board_finder.h"
@@ -118,6 +119,7 @@ class TForm1 final : public QWidget, private TRunHost, private TFindHost {
   void RequestPictureAreaAt(TPoint origin) override;
   void PlayBoardWhereFound(const TBoardPlace& board, TPoint pictureArea,
                            TPixelPicture square) override;
+  std::vector<double> BoardScales() override;
 
   TFormServices FServices;
   std::unique_ptr<TMouse> FMouse;

@@ -18,6 +18,7 @@ inline void PrintTo(const TBoardLocation& location, std::ostream* out) {
   switch (location.Status) {
     case TLocateStatus::Found:
       *out << "board at " << location.X << ' ' << location.Y;
+      if (location.Scale != 1) *out << " drawn at " << location.Scale;
       return;
     case TLocateStatus::None:
       *out << "no board";
@@ -30,7 +31,9 @@ inline void PrintTo(const TBoardLocation& location, std::ostream* out) {
 
 namespace testing {
 
-inline TBoardLocation FoundAt(int x, int y) { return {TLocateStatus::Found, x, y}; }
+inline TBoardLocation FoundAt(int x, int y, double scale = 1) {
+  return {TLocateStatus::Found, x, y, scale};
+}
 inline const TBoardLocation NoBoard{TLocateStatus::None, 0, 0};
 inline const TBoardLocation SeveralBoards{TLocateStatus::Ambiguous, 0, 0};
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -97,6 +98,35 @@ inline void PaintBoard(TScreen& screen, int x, int y, const TBoardLook& look) {
       screen.Fill(x + CellCenter(column + 1) - look.Side / 2,
                   y + CellCenter(row + 1) - look.Side / 2, look.Side, look.Side,
                   look.Color(column, row));
+}
+
+// How a game turns a board pixel's edge into a device pixel's.
+enum class TEdgeRounding {
+  // To the nearest, halves up: Qt's raster painter filling a rectangle.
+  Nearest,
+  // Down: a canvas that snaps to the pixel grid.
+  Down,
+};
+
+inline int RoundEdge(double edge, TEdgeRounding rounding) {
+  return static_cast<int>(rounding == TEdgeRounding::Nearest ? std::floor(edge + 0.5)
+                                                             : std::floor(edge));
+}
+
+// Draws a board with its top-left at device pixel (x, y) as a game drawing at
+// `scale` does: the board and each tile filled from its board pixels' edges
+// times `scale`, rounded as `rounding` says.
+inline void PaintScaledBoard(TScreen& screen, int x, int y, double scale, const TBoardLook& look,
+                             TEdgeRounding rounding = TEdgeRounding::Nearest) {
+  const auto edge = [&](int boardPixel) { return RoundEdge(boardPixel * scale, rounding); };
+  screen.Fill(x, y, edge(CaptureSize), edge(CaptureSize), look.Background);
+  for (int row = 0; row < GridSize; ++row)
+    for (int column = 0; column < GridSize; ++column) {
+      const int left = CellCenter(column + 1) - look.Side / 2;
+      const int top = CellCenter(row + 1) - look.Side / 2;
+      screen.Fill(x + edge(left), y + edge(top), edge(left + look.Side) - edge(left),
+                  edge(top + look.Side) - edge(top), look.Color(column, row));
+    }
 }
 
 // Tiles of the first `colors` palette colours, dealt at random as in a game.

@@ -19,19 +19,22 @@ TEST(GameOptions, DefaultsToARandomEightMoveFiveColorGameAnywhere) {
   EXPECT_EQ(options.Colors, 5);
   EXPECT_FALSE(options.At.has_value());
   EXPECT_EQ(options.AnimateMs, 0);
+  EXPECT_FALSE(options.Scaled);
 }
 
 TEST(GameOptions, ReadsEveryOptionInBothSpellings) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{
-           {"--seed", "4294967295", "--moves", "3", "--colours", "8", "--at", "100,25", "--animate",
-            "400"},
-           {"--seed=4294967295", "--moves=3", "--colours=8", "--at=100,25", "--animate=400"}}) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--seed", "4294967295", "--moves", "3", "--colours",
+                                              "8", "--at", "100,25", "--animate", "400"},
+                                             {"--seed=4294967295", "--moves=3", "--colours=8",
+                                              "--at=100,25", "--animate=400", "--scaled"}}) {
     const auto options = std::get<TGameOptions>(Parse(arguments));
     EXPECT_EQ(options.Seed, 4294967295u);
     EXPECT_EQ(options.Moves, 3);
     EXPECT_EQ(options.Colors, 8);
     EXPECT_EQ(options.At, (TScreenPoint{100, 25}));
     EXPECT_EQ(options.AnimateMs, 400);
+    EXPECT_EQ(options.Scaled, arguments.back() == "--scaled");
   }
 }
 

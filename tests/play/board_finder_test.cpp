@@ -83,6 +83,9 @@ class TFakeFindHost final : public TFindHost, public TLog {
     FEvents.push_back("play where found");
     WhereFound = TBoardWhereFound{board, pictureArea, std::move(square)};
   }
+  // The scales a game may draw its board at on this screen.
+  std::vector<double> Scales{1};
+  std::vector<double> BoardScales() override { return Scales; }
   bool CloseRequested() const override { return Closed; }
   TLog& Log() override { return *this; }
   void AppendLine(const std::string& line) override {
@@ -213,6 +216,43 @@ TEST_F(BoardFinderTest, ABoardWhereGoWouldLeaveTheScreenIsPlayedWhereItWasFound)
     EXPECT_EQ(square.GetPixel(CellCenter(column), CellCenter(3)), NoRectangle()(column, 3));
   EXPECT_EQ(square.GetPixel(CaptureSize - 1, 0), MakeColor(0, 0, 0));
   EXPECT_EQ(square.GetPixel(CaptureSize - 6, 0), MakeColor(128, 128, 128));
+}
+
+// A game drawn at the screen's 150 %: larger than the picture area, so it is
+// played where it was found, and the picture area shows it at its own size.
+// Searched at 100 % only, there is none.
+TEST(BoardFinderScaledTest, ABoardAtTheScreensScaleIsPlayedWhereItWasFound) {
+  for (const bool screenScaled : {true, false}) {
+    TEvents events;
+    TPaintedScreen screen(1600, 1000, events);
+    TFakeFindHost host(events);
+    TFakeClock clock(events);
+    TBoardFinder finder;
+    if (screenScaled) host.Scales = {1, 1.5};
+    const TPoint corner{700, 260};
+    screen.PaintBoard(corner.X, corner.Y, NoRectangle(), 1.5);
+    const TBoardLocation found = finder.Find(host, screen, clock);
+    EXPECT_TRUE(host.Requests.empty());
+    EXPECT_EQ(host.Origin, (TPoint{211, 125}));
+    if (!screenScaled) {
+      EXPECT_EQ(found, (TBoardLocation{}));
+      EXPECT_EQ(host.LogLines, std::vector<std::string>{NoBoardFoundText});
+      continue;
+    }
+    EXPECT_EQ(found, (TBoardLocation{TLocateStatus::Found, corner.X, corner.Y, 1.5}));
+    EXPECT_EQ(host.LogLines,
+              (std::vector<std::string>{BoardAtLine(corner.X, corner.Y), ScaledBoardLine(1.5)}));
+    EXPECT_EQ(host.LogLines[1],
+              "The game is drawn at 150 %, larger than the picture area; the window stays here, "
+              "and Go plays the board there.");
+    ASSERT_TRUE(host.WhereFound);
+    EXPECT_EQ(host.WhereFound->Board, (TBoardPlace{corner, 1.5}));
+    const TPixelPicture& square = host.WhereFound->Square;
+    ASSERT_EQ(square.Width(), CaptureSize);
+    for (int column = 1; column <= GridSize; ++column)
+      for (int row = 1; row <= GridSize; ++row)
+        EXPECT_EQ(square.GetPixel(CellCenter(column), CellCenter(row)), NoRectangle()(column, row));
+  }
 }
 
 TEST_F(BoardFinderTest, NoBoardOrTwoBoardsMoveNothing) {

@@ -410,6 +410,39 @@ TEST_F(PlayRunWithoutPlaceTest, PlaysOnTheBoardItFindsAfterTheWindowHasGone) {
   EXPECT_EQ(FEvents.back(), "run ended");
 }
 
+// A board drawn at 200 %, where a find left it: the run captures its 800 x 800
+// square, reads the scaled centres, logs as at 100 % and clicks the scaled
+// centres; its picture shows the board at the picture area's size.
+TEST_F(PlayRunWithoutPlaceTest, ABoardAtTwiceTheScaleIsReadAndClickedAtItsScaledCenters) {
+  const TColor blue = MakeColor(0, 0, 255);
+  FHost.Origin = TPoint{150, 50};
+  FHost.Scale = 2;
+  TPaintedScreen screen(1000, 900, FEvents);
+  screen.PaintBoard(150, 50, Uniform(blue), 2);
+  screen.BeforeCapture = [&](int captures) {
+    if (captures == 1) screen.PaintBoard(150, 50, Uniform(MakeColor(128, 128, 128)), 2);
+  };
+  // The picture as the window shows it after the first pass, while that
+  // capture is still the screen's.
+  TPixelPicture shown(CaptureSize, CaptureSize);
+  FHost.DuringMessages = [&] {
+    if (FHost.Pictures.size() == 1) FHost.Pictures[0].CopyTo(shown.Bits(), CaptureSize);
+  };
+  PlayRun(FHost, screen, FMouse, FClock, FShared);
+  ASSERT_EQ(screen.Captured.size(), 2u);
+  EXPECT_EQ(screen.Captured[0], (TRect{150, 50, 950, 850}));
+  // Board pixel 19 is device pixels 38 and 39; 370 is 740 and 741.
+  EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{189, 89}, {891, 89}, {189, 791}, {891, 791}}));
+  ASSERT_EQ(FHost.LogLines.size(), 21u);
+  EXPECT_EQ(FHost.LogLines[0], " 67 67 67 67 67 67 67 67 67 67");
+  EXPECT_EQ(FHost.LogLines[10], "1 1 10 10");
+  EXPECT_EQ(FHost.LogLines[20], " 0 0 0 0 0 0 0 0 0 0");
+  EXPECT_EQ(shown.GetPixel(CellCenter(1), CellCenter(1)), White);
+  EXPECT_EQ(shown.GetPixel(CellCenter(1) + 1, CellCenter(1)), blue);
+  EXPECT_EQ(shown.GetPixel(CellCenter(10) + 7, CellCenter(10)), blue);
+  EXPECT_EQ(shown.GetPixel(CellCenter(10) + 16, CellCenter(10)), MakeColor(128, 128, 128));
+}
+
 TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick) {
   struct TCase {
     const char* Name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board_scale.h"
 #include "hue_value.h"
 #include "pixel_picture.h"
 #include "play_run.h"
@@ -117,15 +118,17 @@ class TPaintedScreen final : public TStillFakeScreen {
   std::function<void(int captures)> BeforeCapture;
 
   // Paints a board of 31-pixel tiles with its top-left corner at (x, y), each
-  // tile of a hue of its own unless `colors` says otherwise.
-  void PaintBoard(int x, int y, const TBoardColors& colors = NoRectangle()) {
+  // tile of a hue of its own unless `colors` says otherwise, drawn at `scale`.
+  void PaintBoard(int x, int y, const TBoardColors& colors = NoRectangle(), double scale = 1) {
+    const int half = static_cast<int>(15 * scale);
     for (int column = 1; column <= GridSize; ++column)
       for (int row = 1; row <= GridSize; ++row) {
         const std::uint32_t color = ArgbFromColor(colors(column, row));
-        for (int dy = -15; dy <= 15; ++dy)
-          for (int dx = -15; dx <= 15; ++dx)
-            FPixels[std::size_t(y - FOrigin.Y + CellCenter(row) + dy) * FWidth + x - FOrigin.X +
-                    CellCenter(column) + dx] = color;
+        const int cx = x - FOrigin.X + ScaledPixel(CellCenter(column), scale);
+        const int cy = y - FOrigin.Y + ScaledPixel(CellCenter(row), scale);
+        for (int dy = -half; dy <= half; ++dy)
+          for (int dx = -half; dx <= half; ++dx)
+            FPixels[std::size_t(cy + dy) * FWidth + cx + dx] = color;
       }
   }
 
@@ -272,6 +275,8 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
   // Where the board the run plays lies; nothing plays a window system that
   // keeps windows' places to itself.
   std::optional<TPoint> Origin = TPoint{104, 230};
+  // The scale the board at Origin is drawn at.
+  double Scale = 1;
   std::vector<std::string> LogLines;
   std::vector<std::string> Messages;
   bool Closed = false;
@@ -287,7 +292,7 @@ class TFakeHost final : public TRunHost, public TLog, public TMessage {
 
   std::optional<TBoardPlace> BoardPlace() override {
     if (!Origin) return std::nullopt;
-    return TBoardPlace{*Origin};
+    return TBoardPlace{*Origin, Scale};
   }
   void Minimize() override { FEvents.push_back("minimise"); }
   // Without a window manager, minimising leaves the window on the screen.

@@ -369,6 +369,64 @@ TEST_F(AnalyzerTest, ScreenshotsAreSearchedAndEachBoardIsReadWhereItWasFound) {
                             QuotedName(ScreenshotPath("game_over_screen.png")) + "\n");
 }
 
+// One game, seed 5 at 120,90, drawn at 100 %, 125 % (QT_SCALE_FACTOR) and
+// 150 % and 200 % (Xft.dpi): each is found at its scale where the game put it,
+// and reads as the same board with the same move.
+TEST_F(AnalyzerTest, ScaledGamesAreFoundAtTheirScaleAndReadAsTheSameBoard) {
+  struct TCase {
+    const char* Screenshot;
+    const char* Drawn;  // what follows "board at X Y"
+  };
+  const TCase cases[] = {
+      {"scaled_game_100.png", ""},
+      {"scaled_game_125.png", ", drawn at 125 %"},
+      {"scaled_game_150_xft.png", ", drawn at 150 %"},
+      {"scaled_game_200_xft.png", ", drawn at 200 %"},
+  };
+  const std::string board = SquareOutput("scaled_game_100.png", {120, 90});
+  for (const TCase& c : cases) {
+    FOut.str("");
+    EXPECT_EQ(Analyze({ScreenshotPath(c.Screenshot)}), 0) << c.Screenshot;
+    EXPECT_EQ(FOut.str(), "board at 120 90" + std::string(c.Drawn) + '\n' + board) << c.Screenshot;
+  }
+  EXPECT_EQ(FErr.str(), "");
+}
+
+// Crops of the game at 150 %: its own square, found at its corner; one that
+// cuts its last column of tiles short, which shows no board.
+TEST_F(AnalyzerTest, CropsOfAScaledGameHoldTheBoardOnlyWithAllItsTiles) {
+  const QImage shot = Screenshot("scaled_game_150_xft.png");
+  const std::string board = SquareOutput("scaled_game_100.png", {120, 90});
+  // The last tile's right edge at 150 %: board pixel 386, device pixel 579.
+  const int tilesEnd = 579;
+  struct TCase {
+    const char* Name;
+    QRect Crop;
+    const char* Expected;  // the first output line, or none for no board
+  };
+  const TCase cases[] = {
+      {"square.png", QRect(120, 90, 600, 600), "board at 0 0, drawn at 150 %"},
+      {"tiles-only.png", QRect(120, 90, tilesEnd, tilesEnd), "board at 0 0, drawn at 150 %"},
+      {"last-tiles-cut.png", QRect(120, 90, tilesEnd - 1, 600), nullptr},
+  };
+  for (const TCase& c : cases) {
+    FOut.str("");
+    FErr.str("");
+    const QString path = FDir.filePath(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(shot.copy(c.Crop).save(path, "PNG"));
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (c.Expected) {
+      EXPECT_EQ(Analyze({file}), 0) << c.Name;
+      EXPECT_EQ(FOut.str(), std::string(c.Expected) + '\n' + board) << c.Name;
+      EXPECT_EQ(FErr.str(), "") << c.Name;
+    } else {
+      EXPECT_EQ(Analyze({file}), 1) << c.Name;
+      EXPECT_EQ(FOut.str(), "") << c.Name;
+      EXPECT_EQ(FErr.str(), "tileplayer: no board found in " + QuotedName(file) + "\n") << c.Name;
+    }
+  }
+}
+
 TEST_F(AnalyzerTest, GeneratedScreensAreSearchedWhateverTheirSizeAndFormat) {
   struct TCase {
     const char* Name;

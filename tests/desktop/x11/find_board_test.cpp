@@ -3,7 +3,8 @@
 // board" from its picture area's menu, or the player is started with
 // --find-board. Runs with and without a window manager, at 16 and 24 bits and
 // under QT_SCALE_FACTOR=2: the picture area must end up on the board to the
-// device pixel, as the server sees it.
+// device pixel, as the server sees it. A game drawn at the desktop's scale is
+// found too, and Go plays it where it is.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "board_finder.h"
+#include "board_scale.h"
 #include "desktop_services.h"
 #include "form_layout.h"
 #include "main_window.h"
@@ -104,15 +106,20 @@ std::optional<QPoint> SettledClientOrigin(pid_t pid) {
 // The demo game with its board at `corner`, or where the window manager let it
 // be; returns where that is, as the server has it once the window manager is
 // done with the window: under load one may still move it after the game has
-// named its place. It ends after `moves` good moves.
-std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner, int moves = 8) {
-  // The game's board is 400 device pixels whatever scale the player runs at.
+// named its place. It ends after `moves` good moves. A `scaled` game draws its
+// board at the desktop's scale, as the player's own window is drawn.
+std::optional<QPoint> StartGame(std::optional<TProgram>& game, QPoint corner, int moves = 8,
+                                bool scaled = false) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("QT_SCALE_FACTOR");
-  game.emplace(TILEGAME_PATH,
-               QStringList{"--seed", "5", "--moves", QString::number(moves), "--at",
-                           QString("%1,%2").arg(corner.x()).arg(corner.y())},
-               environment);
+  QStringList arguments{"--seed",  "5",
+                        "--moves", QString::number(moves),
+                        "--at",    QString("%1,%2").arg(corner.x()).arg(corner.y())};
+  if (scaled)
+    arguments << "--scaled";
+  else
+    // The game's board is 400 device pixels whatever scale the player runs at.
+    environment.remove("QT_SCALE_FACTOR");
+  game.emplace(TILEGAME_PATH, arguments, environment);
   const std::optional<QString> line = game->WaitForLine("board at ");
   if (!line) return std::nullopt;
   if (HasWindowManager(TXDisplay(""))) return SettledClientOrigin(static_cast<pid_t>(game->Pid()));
@@ -403,6 +410,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TEdgePlace>& param) {
       return std::string(param.param.Name);
     });
+
+// A game drawn at the desktop's scale s, as games that honour it are: its board
+// is 400 x s device pixels, more than the picture area covers, so Ctrl+F plays
+// it where it is, and Go plays it to its end. Where it lies: clear of the
+// window, under it, or at the screen's right edge (a negative x counts from
+// there); run at 1.25, 1.5 and 2, by QT_SCALE_FACTOR or by Xft.dpi.
+class ScaledGameTest : public FindBoardTest, public ::testing::WithParamInterface<TPlace> {};
+
+TEST_P(ScaledGameTest, ControlFFindsItAndGoPlaysItToTheEndWithNoFailedMove) {
+  const double scale = FForm->devicePixelRatioF();
+  ASSERT_NE(scale, 1) << "run this test on a scaled desktop";
+  const int side = ScaledCaptureSize(scale);
+  const QPoint from = GetParam().Corner;
+  const QPoint wanted(
+      from.x() < 0 ? DisplayWidth(QtDisplay(), DefaultScreen(QtDisplay())) - side : from.x(),
+      from.y());
+  std::optional<TProgram> game;
+  const std::optional<QPoint> corner = StartGame(game, wanted, 3, true);
+  ASSERT_TRUE(corner) << "the game never placed its board";
+  ASSERT_NO_FATAL_FAILURE(Activate());
+
+  PressControlF();
+  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  ASSERT_TRUE(WaitFor([&] { return Logged(found); })) << FForm->Memo1->toPlainText().toStdString();
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(LogLines().back().toStdString(), ScaledBoardLine(scale));
+  EXPECT_EQ(*ClientOriginOnScreen(*FForm), FBefore);
+
+  const QPoint go =
+      *ClientOriginOnScreen(*FForm) + QPoint(Button1Layout.Left + Button1Layout.Width / 2,
+                                             Button1Layout.Top + Button1Layout.Height / 2);
+  FHand.ClickAt(go.x(), go.y());
+  ASSERT_TRUE(WaitFor([&] { return game->HasLine("game over "); }, 60000))
+      << game->Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(game->HasLine("game over good 3 failed 0")) << game->Output().toStdString();
+  EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaledGames, ScaledGameTest,
+                         ::testing::Values(TPlace{"ClearOfTheWindow", {430, 200}},
+                                           TPlace{"UnderTheWindow", {150, 100}},
+                                           TPlace{"AtTheRightEdge", {-1, 180}}),
+                         [](const ::testing::TestParamInfo<TPlace>& param) {
+                           return std::string(param.param.Name);
+                         });
 
 // The real screen, which has the user close the window as the find begins to
 // read it, the slowest step of a find and one without a wait.
