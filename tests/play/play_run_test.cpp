@@ -429,8 +429,9 @@ TEST_F(PlayRunWithoutPlaceTest, ABoardAtTwiceTheScaleIsReadAndClickedAtItsScaled
     if (FHost.Pictures.size() == 1) FHost.Pictures[0].CopyTo(shown.Bits(), CaptureSize);
   };
   PlayRun(FHost, screen, FMouse, FClock, FShared);
-  ASSERT_EQ(screen.Captured.size(), 2u);
-  EXPECT_EQ(screen.Captured[0], (TRect{150, 50, 950, 850}));
+  // The first pass and the game over, looked at twice.
+  ASSERT_EQ(screen.Captured.size(), 3u);
+  for (const TRect& captured : screen.Captured) EXPECT_EQ(captured, (TRect{150, 50, 950, 850}));
   // Board pixel 19 is device pixels 38 and 39; 370 is 740 and 741.
   EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{189, 89}, {891, 89}, {189, 791}, {891, 791}}));
   ASSERT_EQ(FHost.LogLines.size(), 21u);
