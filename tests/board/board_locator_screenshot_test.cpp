@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,8 @@ const TJpegKind JpegKinds[] = {
 // The colours of a JPEG stray from the screen's, most at the tiles' edges; the
 // board is found all the same, to the pixel, and nothing else is taken for one.
 TEST(LocateBoardOnScreenshots, FindsTheGameInJpegsOfThem) {
+  // Qt for Windows as cmake/build-qt-mingw.sh builds it reads no JPEG.
+  if (!QImageReader::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   for (const TScreenshot& shot : Screenshots)

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <cmath>
 
 #include "backend.h"
@@ -331,9 +334,18 @@ TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScree
 // where it is, and once the user moves the window Go plays what lies under the
 // picture area again, which shows through once more.
 TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWasFound) {
+  // The board 5 pixels inside the right edge of the screen's free part, in
+  // device pixels: the window laid over it would put Go past that edge.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect available = primary->availableGeometry();
+  const qreal ratio = primary->devicePixelRatio();
+  const TPoint board{
+      static_cast<int>(std::lround((available.x() + available.width()) * ratio)) - CaptureSize - 5,
+      static_cast<int>(std::lround(available.y() * ratio)) + 150};
   TPaintedScreen* screen = nullptr;
   Open(nullptr, [&] {
-    auto painted = std::make_unique<TPaintedScreen>(800, 600, FEvents);
+    auto painted = std::make_unique<TPaintedScreen>(board.X + CaptureSize + 5,
+                                                    board.Y + CaptureSize + 50, FEvents);
     screen = painted.get();
     return std::unique_ptr<TScreenSource>(std::move(painted));
   });
@@ -343,7 +355,6 @@ TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWa
     const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
     return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
   };
-  const TPoint board{395, 150};
   screen->PaintBoard(board.X, board.Y, corners);
   const QPoint before = FForm->pos();
 
