@@ -78,7 +78,9 @@ const TJpegKind JpegKinds[] = {
 // The colours of a JPEG stray from the screen's, most at the tiles' edges; the
 // board is found all the same, to the pixel, and nothing else is taken for one.
 TEST(LocateBoardOnScreenshots, FindsTheGameInJpegsOfThem) {
-  // Qt for Windows as cmake/build-qt-mingw.sh builds it reads no JPEG.
+  // The Windows build of this test has no application object, so Qt looks for
+  // its image plugins only where Qt was installed, not beside the program;
+  // nor could it start ImageMagick there.
   if (!QImageReader::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin";
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
