@@ -316,23 +316,26 @@ TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScree
   // Hidden, not minimized: some such window systems have no minimized state.
   EXPECT_TRUE(hiddenInFirstWait);
   EXPECT_FALSE(minimizedInFirstWait);
-  ASSERT_EQ(FScreen->Copied.size(), 1u);
-  EXPECT_EQ(FScreen->Copied[0], (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
+  // Looked at twice, the second time in case the first frame still showed
+  // the window leaving.
+  ASSERT_EQ(FScreen->Copied.size(), 2u);
+  for (const TRect& copied : FScreen->Copied)
+    EXPECT_EQ(copied, (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
   EXPECT_EQ(LastLogLine(), NoBoardFoundText);
   EXPECT_TRUE(FMouse->Clicks.empty());
   EXPECT_TRUE(FForm->isVisible());
 
   // The window cannot be laid on a board there, so the find says so at once.
   FForm->FindBoard1->trigger();
-  EXPECT_EQ(FScreen->Copied.size(), 1u);
+  EXPECT_EQ(FScreen->Copied.size(), 2u);
   EXPECT_EQ(LastLogLine(), NoPlacingText);
 }
 
-// A board at the right edge of the offscreen platform's 800 x 600 screen,
-// where the window laid on it would leave Go off the screen: the find leaves
-// the window where it was and shows the board in the picture area, Go plays it
-// where it is, and once the user moves the window Go plays what lies under the
-// picture area again, which shows through once more.
+// A board at the right edge of the screen the test has (the offscreen
+// platform's 800 x 600, or Wine's), where the window laid on it would leave Go off the screen: the
+// find leaves the window where it was and shows the board in the picture area, Go plays it where it
+// is, and once the user moves the window Go plays what lies under the picture area again, which
+// shows through once more.
 TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWasFound) {
   // The board 5 pixels inside the right edge of the screen's free part, in
   // device pixels: the window laid over it would put Go past that edge.
