@@ -313,8 +313,9 @@ start_gnome() {
     start_piece wireplumber wireplumber
   fi
   [ "$without" = mutter ] && return
-  # Windows then appear and vanish in one frame, not in a scaled fade, so that
-  # tests and screenshots find them where and as they are at once.
+  # GNOME's own setting against animations. Mutter 43 without GNOME Shell
+  # still fades and scales a new window in over several frames; the screen
+  # sources cope with that as on a real desktop.
   as_session gsettings set org.gnome.desktop.interface enable-animations false \
     >>"$runtime/gsettings.log" 2>&1 || true
   start_piece mutter mutter --headless --virtual-monitor "$size" --wayland --no-x11 \

@@ -66,7 +66,8 @@ if [ "${1:-}" = --inside ]; then
 
   # The demo game drawn at the monitor's scale, 125 % and 150 % as Wine's
   # LogPixels sets it: the player started with --find-board finds its board at
-  # that scale and says that Go plays it where it was found.
+  # that scale and says that Go plays it where it was found; then Go, which
+  # has the keyboard's focus, pressed with the space bar plays it to the end.
   start=$SECONDS
   for dpi in 120 144; do
     percent=$((dpi * 100 / 96))
@@ -89,6 +90,23 @@ if [ "${1:-}" = --inside ]; then
       echo "tileplayer: the player under Wine at LogPixels $dpi did not find the game at $percent %; it said:" >&2
       tr -d '\r' <"$unpacked/player.log" >&2
       status=1
+    else
+      xdotool search --name '^Form1$' windowactivate --sync key space >/dev/null 2>&1 || true
+      played=1
+      for _ in $(seq 600); do
+        grep -q 'game over' "$unpacked/game.log" && break
+        sleep 0.1
+      done
+      grep -q 'game over good 2 failed 0' "$unpacked/game.log" && played=0
+      if [ "$played" = 0 ]; then
+        echo "tileplayer: at LogPixels $dpi the player found the game drawn at $percent % and played it to the end"
+      else
+        echo "tileplayer: the player under Wine at LogPixels $dpi did not play the game at $percent % to its end; the game said:" >&2
+        tr -d '\r' <"$unpacked/game.log" >&2
+        echo "and the player:" >&2
+        tr -d '\r' <"$unpacked/player.log" >&2
+        status=1
+      fi
     fi
     kill "$window_pid" "$game_pid" 2>/dev/null
     wait "$window_pid" "$game_pid" 2>/dev/null || true

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "board_scale.h"
+#include "board_square.h"
 #include "play_run.h"
 
 namespace tileplayer {
@@ -50,20 +50,9 @@ std::string NotPlacedLine(std::optional<TPoint> placed) {
 }
 
 TPixelPicture TScreenCopy::Square(TPoint corner, double scale) const {
-  const int side = CaptureSize;
-  TPixelPicture square(side, side);
-  for (int y = 0; y < side; ++y) {
-    const std::int64_t row = std::int64_t{corner.Y} - Origin.Y + ScaledPixel(y, scale);
-    if (row < 0 || row >= Height) continue;
-    for (int x = 0; x < side; ++x) {
-      const std::int64_t column = std::int64_t{corner.X} - Origin.X + ScaledPixel(x, scale);
-      if (column >= 0 && column < Width)
-        square.Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
-                      static_cast<std::size_t>(x)] =
-            Pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(Width) +
-                   static_cast<std::size_t>(column)];
-    }
-  }
+  TPixelPicture square(CaptureSize, CaptureSize);
+  CopyBoardSquare({Pixels.data(), Width, Height, Width}, std::int64_t{corner.X} - Origin.X,
+                  std::int64_t{corner.Y} - Origin.Y, scale, square.Bits(), CaptureSize);
   return square;
 }
 

@@ -11,6 +11,7 @@
 #include "board_grid.h"
 #include "board_locator.h"
 #include "board_scale.h"
+#include "board_square.h"
 #include "image_picture.h"
 #include "picture_file.h"
 #include "quoted_name.h"
@@ -55,16 +56,10 @@ QImage BoardSquare(const QImage& image, TBoardCorner corner, double scale) {
   if (scale == 1) return image.copy(corner.X, corner.Y, CaptureSize, CaptureSize);
   QImage square(CaptureSize, CaptureSize, QImage::Format_RGB32);
   square.fill(Qt::black);
-  for (int y = 0; y < CaptureSize; ++y) {
-    const int row = corner.Y + ScaledPixel(y, scale);
-    if (row < 0 || row >= image.height()) continue;
-    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(row));
-    auto* to = reinterpret_cast<QRgb*>(square.scanLine(y));
-    for (int x = 0; x < CaptureSize; ++x) {
-      const int column = corner.X + ScaledPixel(x, scale);
-      if (column >= 0 && column < image.width()) to[x] = from[column];
-    }
-  }
+  CopyBoardSquare({reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
+                   image.height(), static_cast<int>(image.bytesPerLine() / 4)},
+                  corner.X, corner.Y, scale, reinterpret_cast<std::uint32_t*>(square.bits()),
+                  static_cast<int>(square.bytesPerLine() / 4));
   return square;
 }
 

@@ -449,11 +449,13 @@ TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick)
     const char* Name;
     std::vector<TPoint> Boards;
     std::vector<std::string> Lines;
+    int Looks;
   };
   const TCase cases[] = {
-      {"no board", {}, {NoBoardFoundText}},
+      // Looked for twice, in case the first frame still showed the window.
+      {"no board", {}, {NoBoardFoundText}, 2},
       // The window cannot be laid on one of them: the user must leave one.
-      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsInSightText}},
+      {"two boards", {{20, 20}, {560, 260}}, {NoBoardFoundText, SeveralBoardsInSightText}, 1},
   };
   for (const TCase& c : cases) {
     FEvents.clear();
@@ -463,9 +465,28 @@ TEST_F(PlayRunWithoutPlaceTest, NoSingleBoardOnTheScreenEndsTheRunWithoutAClick)
     PlayRun(FHost, screen, FMouse, FClock, FShared);
     EXPECT_EQ(FHost.LogLines, c.Lines) << c.Name;
     EXPECT_TRUE(FMouse.Clicks.empty()) << c.Name;
-    EXPECT_EQ(Captures(), 1) << c.Name;
+    EXPECT_EQ(Captures(), c.Looks) << c.Name;
     EXPECT_EQ(FEvents.back(), "run ended") << c.Name;
   }
+}
+
+// The player's window, hidden by the run, still covers part of the board in
+// the first frame after the wait, as a compositor that animates its leaving
+// shows it: the next frame shows the board, and the run plays it.
+TEST_F(PlayRunWithoutPlaceTest, LooksAgainWhenTheFirstFrameStillShowsTheLeavingWindow) {
+  const TBoardColors corners = [](int column, int row) {
+    const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
+    return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
+  };
+  FScreen.BeforeCapture = [&](int captures) {
+    if (captures == 1) FScreen.PaintBoard(333, 217, corners);
+    if (captures == 3) FScreen.PaintBoard(333, 217, Uniform(MakeColor(128, 128, 128)));
+  };
+  Run();
+  ASSERT_FALSE(FHost.LogLines.empty());
+  EXPECT_NE(FHost.LogLines.front(), NoBoardFoundText);
+  EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{352, 236}, {703, 236}, {352, 587}, {703, 587}}));
+  EXPECT_EQ(FEvents.back(), "run ended");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <cmath>
 
 #include "backend.h"
@@ -345,27 +348,39 @@ TEST_F(MainWindowTest, WithoutKnownPlacesGoHidesTheWindowAndLooksAtTheWholeScree
   // Hidden, not minimized: some such window systems have no minimized state.
   EXPECT_TRUE(hiddenInFirstWait);
   EXPECT_FALSE(minimizedInFirstWait);
-  ASSERT_EQ(FScreen->Copied.size(), 1u);
-  EXPECT_EQ(FScreen->Copied[0], (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
+  // Looked at twice, the second time in case the first frame still showed
+  // the window leaving.
+  ASSERT_EQ(FScreen->Copied.size(), 2u);
+  for (const TRect& copied : FScreen->Copied)
+    EXPECT_EQ(copied, (TRect{0, 0, FScreen->Width(), FScreen->Height()}));
   EXPECT_EQ(LastLogLine(), NoBoardFoundText);
   EXPECT_TRUE(FMouse->Clicks.empty());
   EXPECT_TRUE(FForm->isVisible());
 
   // The window cannot be laid on a board there, so the find says so at once.
   FForm->FindBoard1->trigger();
-  EXPECT_EQ(FScreen->Copied.size(), 1u);
+  EXPECT_EQ(FScreen->Copied.size(), 2u);
   EXPECT_EQ(LastLogLine(), NoPlacingText);
 }
 
-// A board at the right edge of the offscreen platform's 800 x 600 screen,
-// where the window laid on it would leave Go off the screen: the find leaves
-// the window where it was and shows the board in the picture area, Go plays it
-// where it is, and once the user moves the window Go plays what lies under the
-// picture area again, which shows through once more.
+// A board at the right edge of the screen the test has (the offscreen
+// platform's 800 x 600, or Wine's), where the window laid on it would leave Go off the screen: the
+// find leaves the window where it was and shows the board in the picture area, Go plays it where it
+// is, and once the user moves the window Go plays what lies under the picture area again, which
+// shows through once more.
 TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWasFound) {
+  // The board 5 pixels inside the right edge of the screen's free part, in
+  // device pixels: the window laid over it would put Go past that edge.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect available = primary->availableGeometry();
+  const qreal ratio = primary->devicePixelRatio();
+  const TPoint board{
+      static_cast<int>(std::lround((available.x() + available.width()) * ratio)) - CaptureSize - 5,
+      static_cast<int>(std::lround(available.y() * ratio)) + 150};
   TPaintedScreen* screen = nullptr;
   Open(nullptr, [&] {
-    auto painted = std::make_unique<TPaintedScreen>(800, 600, FEvents);
+    auto painted = std::make_unique<TPaintedScreen>(board.X + CaptureSize + 5,
+                                                    board.Y + CaptureSize + 50, FEvents);
     screen = painted.get();
     return std::unique_ptr<TScreenSource>(std::move(painted));
   });
@@ -375,7 +390,6 @@ TEST_F(MainWindowTest, ABoardWhereGoWouldLeaveTheScreenIsShownAndPlayedWhereItWa
     const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
     return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
   };
-  const TPoint board{395, 150};
   screen->PaintBoard(board.X, board.Y, corners);
   const QPoint before = FForm->pos();
 

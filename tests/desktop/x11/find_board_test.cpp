@@ -132,6 +132,11 @@ QPoint ImageOffset() { return QPoint(Image1Layout.Left, Image1Layout.Top); }
 // The player's window, shown where its stored layout puts it.
 class FindBoardTest : public ::testing::Test {
  protected:
+  // The screen point of Go's centre, where the window manager has the window now.
+  QPoint GoCenter() {
+    return *ClientOriginOnScreen(*FForm) + QPoint(Button1Layout.Left + Button1Layout.Width / 2,
+                                                  Button1Layout.Top + Button1Layout.Height / 2);
+  }
   // The window's services: the real ones, unless a test needs its own.
   virtual TFormServices Services() { return MakeDesktopServices(); }
 
@@ -335,11 +340,6 @@ void PrintTo(const TEdgePlace& place, std::ostream* out) { *out << place.Name; }
 class FindBoardAtTheEdgeTest : public FindBoardTest,
                                public ::testing::WithParamInterface<TEdgePlace> {
  protected:
-  // The screen point of Go's centre, where the window manager has the window now.
-  QPoint GoCenter() {
-    return *ClientOriginOnScreen(*FForm) + QPoint(Button1Layout.Left + Button1Layout.Width / 2,
-                                                  Button1Layout.Top + Button1Layout.Height / 2);
-  }
   // The screen's part that no panel covers, in device pixels.
   QRect WorkArea() const {
     const QRect logical = QGuiApplication::primaryScreen()->availableGeometry();
@@ -438,10 +438,7 @@ TEST_P(ScaledGameTest, ControlFFindsItAndGoPlaysItToTheEndWithNoFailedMove) {
   EXPECT_EQ(LogLines().back().toStdString(), ScaledBoardLine(scale));
   EXPECT_EQ(*ClientOriginOnScreen(*FForm), FBefore);
 
-  const QPoint go =
-      *ClientOriginOnScreen(*FForm) + QPoint(Button1Layout.Left + Button1Layout.Width / 2,
-                                             Button1Layout.Top + Button1Layout.Height / 2);
-  FHand.ClickAt(go.x(), go.y());
+  FHand.ClickAt(GoCenter().x(), GoCenter().y());
   ASSERT_TRUE(WaitFor([&] { return game->HasLine("game over "); }, 60000))
       << game->Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
   EXPECT_TRUE(game->HasLine("game over good 3 failed 0")) << game->Output().toStdString();
