@@ -300,7 +300,12 @@ TEST_F(RealRunTest, AGameThatRepaintsSlowlyAfterTheWindowLeftIsPlayedInBothPaces
       const auto origin = tileplayer::ClientOriginOnScreen(QtDisplay(), game.Id());
       return origin ? std::optional<QPoint>(QPoint(origin->X, origin->Y)) : std::nullopt;
     };
-    ASSERT_TRUE(WaitFor([&] { return gameOrigin().has_value(); }));
+    // A window manager shows the window only once it has framed it, which
+    // moves its inside below the title bar: a place read before then is stale.
+    ASSERT_TRUE(WaitFor([&] {
+      return tileplayer::IsShownByServer(QtDisplay(), game.Id()).value_or(false) &&
+             gameOrigin().has_value();
+    }));
     QPoint requested = FImageOrigin;
     for (int attempt = 0; attempt < 5 && gameOrigin() != FImageOrigin; ++attempt) {
       requested += FImageOrigin - *gameOrigin();
