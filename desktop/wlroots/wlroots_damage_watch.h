@@ -10,6 +10,7 @@
 namespace tileplayer {
 
 class TShmBuffer;
+struct TScreencopyFrame;
 class TWaylandConnection;
 
 // Asks wlr-screencopy for copies of an area that the compositor makes only once
@@ -35,13 +36,10 @@ class TWlrootsDamageWatch {
   void Stop();
 
  private:
-  struct TFrame;
-  struct TListeners;
-
   TWaylandConnection& FConnection;
   TRect FArea;
   bool FWatching = false;
-  std::vector<std::unique_ptr<TFrame>> FFrames;
+  std::vector<std::unique_ptr<TScreencopyFrame>> FFrames;
   // The memory the copies are written to, kept from watch to watch.
   std::vector<std::unique_ptr<TShmBuffer>> FBuffers;
 };

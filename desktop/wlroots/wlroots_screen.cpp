@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screencopy_frame.h"
 #include "shm_buffer.h"
 #include "shm_formats.h"
 #include "wayland_connection.h"
@@ -20,90 +21,6 @@ constexpr std::uint32_t Black = 0xFF000000u;
 constexpr int CopyTimeoutMs = 5000;
 
 }  // namespace
-
-// The state of one copy while the compositor makes it.
-struct TWlrootsScreen::TFrame {
-  zwlr_screencopy_frame_v1* Handle = nullptr;
-  TShmBuffer* Buffer = nullptr;
-  std::uint32_t Version = 0;
-  bool HasReadableBuffer = false;
-  std::uint32_t Format = 0;
-  std::uint32_t UnreadableFormat = 0;
-  bool SawUnreadable = false;
-  int Width = 0;
-  int Height = 0;
-  int Stride = 0;
-  bool CopyAsked = false;
-  bool YInvert = false;
-  bool Ready = false;
-  bool Failed = false;
-  std::string Error;
-
-  bool Finished() const { return Ready || Failed; }
-
-  // Hands the compositor a buffer of the layout it described. Called from
-  // libwayland, so failures are recorded, not thrown.
-  void AskCopy() {
-    if (CopyAsked) return;
-    CopyAsked = true;
-    if (HasReadableBuffer && (Width <= 0 || Height <= 0 || Stride < Width * 4)) {
-      Error = "the compositor described a screen copy of " + std::to_string(Width) + " x " +
-              std::to_string(Height) + " pixels in rows of " + std::to_string(Stride) + " bytes";
-      Failed = true;
-      return;
-    }
-    if (!HasReadableBuffer) {
-      Error = SawUnreadable ? "the compositor copies the screen in pixel format " +
-                                  ShmFormatName(UnreadableFormat) + ", which tileplayer cannot read"
-                            : "the compositor offers no shared-memory buffer for a screen copy";
-      Failed = true;
-      return;
-    }
-    try {
-      zwlr_screencopy_frame_v1_copy(Handle, Buffer->Prepare(Format, Width, Height, Stride));
-    } catch (const TWlrootsError& error) {
-      Error = error.what();
-      Failed = true;
-    }
-  }
-};
-
-struct TWlrootsScreen::TListeners {
-  static TFrame& Of(void* data) { return *static_cast<TFrame*>(data); }
-  static void Buffer(void* data, zwlr_screencopy_frame_v1*, std::uint32_t format,
-                     std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
-    TFrame& frame = Of(data);
-    if (CanReadShmFormat(format)) {
-      if (!frame.HasReadableBuffer) {
-        frame.HasReadableBuffer = true;
-        frame.Format = format;
-        frame.Width = static_cast<int>(width);
-        frame.Height = static_cast<int>(height);
-        frame.Stride = static_cast<int>(stride);
-      }
-    } else if (!frame.SawUnreadable) {
-      frame.SawUnreadable = true;
-      frame.UnreadableFormat = format;
-    }
-    // Before version 3 nothing follows the one buffer description.
-    if (frame.Version < 3) frame.AskCopy();
-  }
-  static void Flags(void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
-    Of(data).YInvert = (flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
-  }
-  static void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
-                    std::uint32_t) {
-    Of(data).Ready = true;
-  }
-  static void Failed(void* data, zwlr_screencopy_frame_v1*) { Of(data).Failed = true; }
-  static void Damage(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t,
-                     std::uint32_t) {}
-  static void LinuxDmabuf(void*, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
-                          std::uint32_t) {}
-  static void BufferDone(void* data, zwlr_screencopy_frame_v1*) { Of(data).AskCopy(); }
-  static constexpr zwlr_screencopy_frame_v1_listener Frame{Buffer, Flags,       Ready,     Failed,
-                                                           Damage, LinuxDmabuf, BufferDone};
-};
 
 TWlrootsScreen::TWlrootsScreen(TWaylandConnection& connection) : FConnection(connection) {
   if (FConnection.ScreencopyManager() == nullptr)
@@ -146,17 +63,17 @@ void TWlrootsScreen::Grab(const TRect& area) {
 
   // Every copy is asked for at once, so that outputs with their own frame
   // clocks are waited for together.
-  std::vector<TFrame> frames(FPieces.size());
+  std::vector<TScreencopyFrame> frames(FPieces.size());
   struct TFramesGuard {
-    std::vector<TFrame>& Frames;
+    std::vector<TScreencopyFrame>& Frames;
     ~TFramesGuard() {
-      for (TFrame& frame : Frames)
+      for (TScreencopyFrame& frame : Frames)
         if (frame.Handle != nullptr) zwlr_screencopy_frame_v1_destroy(frame.Handle);
     }
   } guard{frames};
   for (std::size_t i = 0; i < FPieces.size(); ++i) {
     const TPiece& piece = FPieces[i];
-    TFrame& frame = frames[i];
+    TScreencopyFrame& frame = frames[i];
     frame.Buffer = FBuffers[i].get();
     frame.Version = FConnection.ScreencopyVersion();
     // The copy asks for no cursor (the 0), as X11 leaves it out of a screen read;
@@ -172,12 +89,12 @@ void TWlrootsScreen::Grab(const TRect& area) {
           piece.Area.Top - logical.Top, piece.Area.Right - piece.Area.Left,
           piece.Area.Bottom - piece.Area.Top);
     }
-    zwlr_screencopy_frame_v1_add_listener(frame.Handle, &TListeners::Frame, &frame);
+    frame.Listen();
   }
   FConnection.DispatchUntil(
       [&frames] {
         return std::all_of(frames.begin(), frames.end(),
-                           [](const TFrame& frame) { return frame.Finished(); });
+                           [](const TScreencopyFrame& frame) { return frame.Finished(); });
       },
       CopyTimeoutMs, "a screen copy");
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -190,12 +107,13 @@ void TWlrootsScreen::Grab(const TRect& area) {
 
   // A copy fails when its output went away meanwhile: that part of the layout
   // is then off every output and reads black.
-  if (std::any_of(frames.begin(), frames.end(), [](const TFrame& frame) { return frame.Failed; }))
+  if (std::any_of(frames.begin(), frames.end(),
+                  [](const TScreencopyFrame& frame) { return frame.Failed; }))
     FConnection.Roundtrip("asking which outputs remain");
   std::vector<TPiece> copied;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     TPiece piece = FPieces[i];
-    const TFrame& frame = frames[i];
+    const TScreencopyFrame& frame = frames[i];
     if (frame.Failed) {
       if (FConnection.HasOutput(piece.Output))
         throw TWlrootsError("the Wayland compositor failed to copy output " +

@@ -65,8 +65,6 @@ class TWlrootsScreen {
     int Stride = 0;
     const TShmBuffer* Buffer = nullptr;
   };
-  struct TFrame;
-  struct TListeners;
 
   const std::uint8_t* PixelAddress(const TPiece& piece, int x, int y) const;
 
