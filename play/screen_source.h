@@ -12,6 +12,10 @@
 
 namespace tileplayer {
 
+// The pixel a capture reads where it has nothing to show: off every screen,
+// outside the capture, and before the first.
+inline constexpr std::uint32_t BlackPixel = 0xFF000000u;
+
 // How long a settled capture sleeps between two looks at the square, unless
 // its screen says otherwise.
 inline constexpr int SettlePollMs = 10;

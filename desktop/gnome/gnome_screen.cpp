@@ -48,7 +48,7 @@ void TGnomeScreen::Fill(const TStreamFrame& frame) {
 
 std::uint32_t TGnomeScreen::CapturedPixel(int x, int y) const {
   const int width = FArea.Right - FArea.Left;
-  if (x < 0 || y < 0 || x >= width || y >= FArea.Bottom - FArea.Top) return 0xFF000000u;
+  if (x < 0 || y < 0 || x >= width || y >= FArea.Bottom - FArea.Top) return BlackPixel;
   // Little-endian words: BGRx bytes read 0xxxRRGGBB, RGBx bytes 0xxxBBGGRR.
   const std::uint32_t word = FWords[static_cast<std::size_t>(y) * width + x];
   if (!FRedFirst) return 0xFF000000u | (word & 0xFFFFFFu);

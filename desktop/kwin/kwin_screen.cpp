@@ -5,14 +5,9 @@
 
 #include "desktop_error.h"
 #include "kwin_desktop.h"
+#include "screen_source.h"
 
 namespace tileplayer {
-
-namespace {
-
-constexpr std::uint32_t Black = 0xFF000000u;
-
-}  // namespace
 
 TKwinScreen::TKwinScreen(std::shared_ptr<TKwinDesktop> desktop)
     : FDesktop(std::move(desktop)), FScreenshot(FDesktop->Bus) {
@@ -82,7 +77,7 @@ std::uint32_t TKwinScreen::CapturedPixel(int x, int y) const {
     if (screenX >= piece.Area.Left && screenX < piece.Area.Right && screenY >= piece.Area.Top &&
         screenY < piece.Area.Bottom)
       return PieceAt(piece, static_cast<int>(screenX), static_cast<int>(screenY));
-  return Black;
+  return BlackPixel;
 }
 
 void TKwinScreen::CopyCaptured(std::uint32_t* destination, int stride) const {
@@ -93,7 +88,8 @@ void TKwinScreen::CopyCaptured(std::uint32_t* destination, int stride) const {
   if (stride < width)
     throw TDesktopError("rows of " + std::to_string(stride) + " pixels cannot hold a capture " +
                         std::to_string(width) + " pixels wide");
-  for (std::int64_t y = 0; y < height; ++y) std::fill_n(destination + y * stride, width, Black);
+  for (std::int64_t y = 0; y < height; ++y)
+    std::fill_n(destination + y * stride, width, BlackPixel);
   // Backwards, so that where outputs overlap the first one wins, as in
   // CapturedPixel.
   for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it) {

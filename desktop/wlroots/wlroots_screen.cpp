@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen_source.h"
 #include "screencopy_frame.h"
 #include "shm_buffer.h"
 #include "shm_formats.h"
@@ -15,7 +16,6 @@
 namespace tileplayer {
 namespace {
 
-constexpr std::uint32_t Black = 0xFF000000u;
 // Long enough for any output's frame clock, short enough not to hang a run on
 // an output that stopped drawing.
 constexpr int CopyTimeoutMs = 5000;
@@ -148,7 +148,7 @@ std::uint32_t TWlrootsScreen::PixelAt(int x, int y) const {
       continue;
     return ConvertShmPixel(piece.Format, PixelAddress(piece, x, y));
   }
-  return Black;
+  return BlackPixel;
 }
 
 void TWlrootsScreen::Capture(const TRect& area, std::uint32_t* destination, int stride) {
@@ -169,7 +169,8 @@ void TWlrootsScreen::CopyGrabbed(std::uint32_t* destination, int stride) const {
     throw TWlrootsError("a capture row of " + std::to_string(stride) +
                         " pixels cannot hold a rectangle " + std::to_string(width) + " wide");
   const std::int64_t height = std::int64_t{area.Bottom} - area.Top;
-  for (std::int64_t y = 0; y < height; ++y) std::fill_n(destination + y * stride, width, Black);
+  for (std::int64_t y = 0; y < height; ++y)
+    std::fill_n(destination + y * stride, width, BlackPixel);
   // Backwards, so that where outputs overlap the first one wins, as in PixelAt.
   for (auto it = FPieces.rbegin(); it != FPieces.rend(); ++it) {
     const TPiece& piece = *it;

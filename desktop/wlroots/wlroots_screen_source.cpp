@@ -6,11 +6,6 @@
 #include "desktop_error.h"
 
 namespace tileplayer {
-namespace {
-
-constexpr std::uint32_t Black = 0xFF000000u;
-
-}  // namespace
 
 TWlrootsScreenSource::TWlrootsScreenSource() : FScreen(FConnection) {}
 
@@ -32,7 +27,7 @@ void TWlrootsScreenSource::Capture(const TRect& source) {
 std::uint32_t TWlrootsScreenSource::CapturedPixel(int x, int y) const {
   const int width = FCaptured.Right - FCaptured.Left;
   const int height = FCaptured.Bottom - FCaptured.Top;
-  if (x < 0 || y < 0 || x >= width || y >= height) return Black;
+  if (x < 0 || y < 0 || x >= width || y >= height) return BlackPixel;
   return FScreen.PixelAt(FCaptured.Left + x, FCaptured.Top + y);
 }
 

@@ -10,13 +10,12 @@
 #include "desktop_error.h"
 #include "get_image_grabber.h"
 #include "pixel_format.h"
+#include "screen_source.h"
 #include "server_grays.h"
 #include "shm_grabber.h"
 
 namespace tileplayer {
 namespace {
-
-constexpr std::uint32_t Black = 0xFF000000u;
 
 bool SharedMemoryForbidden() {
   const char* setting = std::getenv("TILEPLAYER_NO_SHM");
@@ -154,8 +153,8 @@ std::uint32_t TDesktopCanvas::CapturedPixel(int x, int y) const {
   const TVisiblePart& visible = FCaptured.Visible;
   if (FCaptured.Image == nullptr || x < 0 || y < 0 || screenX < visible.Left ||
       screenX >= visible.Right || screenY < visible.Top || screenY >= visible.Bottom)
-    return Black;
-  std::uint32_t pixel = Black;
+    return BlackPixel;
+  std::uint32_t pixel = BlackPixel;
   FFormat->ConvertRow(CapturedAt(screenX, screenY), &pixel, 1);
   return pixel;
 }
@@ -174,15 +173,15 @@ void TDesktopCanvas::CopyCaptured(std::uint32_t* destination, int stride) const 
     std::uint32_t* out = destination + row * stride;
     const std::int64_t y = source.Top + row;
     if (FCaptured.Image == nullptr || y < visible.Top || y >= visible.Bottom) {
-      std::fill(out, out + width, Black);
+      std::fill(out, out + width, BlackPixel);
       continue;
     }
     const std::int64_t firstOn = visible.Left - source.Left;
     const std::int64_t pastOn = visible.Right - source.Left;
-    std::fill(out, out + firstOn, Black);
+    std::fill(out, out + firstOn, BlackPixel);
     FFormat->ConvertRow(CapturedAt(visible.Left, y), out + firstOn,
                         static_cast<int>(pastOn - firstOn));
-    std::fill(out + pastOn, out + width, Black);
+    std::fill(out + pastOn, out + width, BlackPixel);
   }
 }
 
