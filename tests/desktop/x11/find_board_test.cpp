@@ -213,6 +213,26 @@ class FindBoardTest : public ::testing::Test {
 
   QStringList LogLines() const { return FForm->Memo1->toPlainText().split('\n'); }
   bool Logged(const QString& line) const { return LogLines().contains(line); }
+  // The line the log gets for a board found with its corner at `corner`.
+  static QString FoundLine(const QPoint& corner) {
+    return QString::fromStdString(BoardAtLine(corner.x(), corner.y()));
+  }
+  // Presses Ctrl+F and waits until the log says the board at `corner` was found.
+  void FindByControlF(const QPoint& corner) {
+    PressControlF();
+    ASSERT_TRUE(WaitFor([&] { return Logged(FoundLine(corner)); }))
+        << FForm->Memo1->toPlainText().toStdString();
+  }
+  // Presses Go with the mouse and expects the run to play `game` to its end,
+  // `goodMoves` good moves and no failed one.
+  void ExpectGoPlaysItToTheEnd(TProgram& game, int goodMoves) {
+    FHand.ClickAt(GoCenter().x(), GoCenter().y());
+    ASSERT_TRUE(WaitFor([&] { return game.HasLine("game over "); }, 60000))
+        << game.Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(game.HasLine(QString("game over good %1 failed 0").arg(goodMoves)))
+        << game.Output().toStdString();
+    EXPECT_FALSE(game.HasLine("move failed")) << game.Output().toStdString();
+  }
 
   std::unique_ptr<TForm1> FForm;
   QPoint FBefore;
@@ -234,10 +254,8 @@ TEST_P(FindBoardAtTest, ControlFLaysThePictureAreaOnTheBoardToThePixel) {
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
-  PressControlF();
-  const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << FForm->Memo1->toPlainText().toStdString();
-  EXPECT_EQ(LogLines().back(), line);
+  ASSERT_NO_FATAL_FAILURE(FindByControlF(*corner));
+  EXPECT_EQ(LogLines().back(), FoundLine(*corner));
   EXPECT_TRUE(IsShownByServer(*FForm));
   EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
   // And it stays there: nothing the window manager or Qt does later moves it.
@@ -262,8 +280,8 @@ TEST_F(FindBoardTest, TheMenuOfThePictureAreaFindsTheBoardToo) {
 
   EXPECT_EQ(ChooseFromMenu(), (QList<QAction*>{FForm->FindBoard1, FForm->PlayFast1}));
   EXPECT_EQ(FForm->FindBoard1->text().toStdString(), FindBoard1Caption);
-  const QString line = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(line); })) << FForm->Memo1->toPlainText().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Logged(FoundLine(*corner)); }))
+      << FForm->Memo1->toPlainText().toStdString();
   EXPECT_EQ(*ClientOriginOnScreen(*FForm) + ImageOffset(), *corner);
 }
 
@@ -288,7 +306,7 @@ TEST_P(FindBoardPlayTest, TheFoundBoardIsPlayedByGo) {
   const std::optional<QPoint> corner = StartGame(game, GetParam().Corner);
   ASSERT_TRUE(corner) << "the game never placed its board";
   FForm->FindBoard1->trigger();
-  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
+  const QString found = FoundLine(*corner);
   ASSERT_TRUE(LogLines().contains(found)) << FForm->Memo1->toPlainText().toStdString();
   const bool onBoard = corner->x() + Button1Layout.Left + Button1Layout.Width <=
                        DisplayWidth(QtDisplay(), DefaultScreen(QtDisplay()));
@@ -367,13 +385,11 @@ TEST_P(FindBoardAtTheEdgeTest, ControlFFindsTheBoardExactlyKeepsGoOnTheScreenAnd
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
-  PressControlF();
-  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(found); })) << FForm->Memo1->toPlainText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(FindByControlF(*corner));
   // Laid on the board, or else one line says that Go plays it where it is.
   WaitFor([] { return false; }, 500);
   const QStringList lines = LogLines();
-  const qsizetype at = lines.indexOf(found);
+  const qsizetype at = lines.indexOf(FoundLine(*corner));
   const bool onBoard = *ClientOriginOnScreen(*FForm) + ImageOffset() == *corner;
   if (onBoard) {
     EXPECT_EQ(lines.size(), at + 1) << FForm->Memo1->toPlainText().toStdString();
@@ -390,11 +406,7 @@ TEST_P(FindBoardAtTheEdgeTest, ControlFFindsTheBoardExactlyKeepsGoOnTheScreenAnd
   if (!GetParam().PlayToTheEnd) return;
 
   // The user presses Go with the mouse; the run plays the game to its end.
-  FHand.ClickAt(GoCenter().x(), GoCenter().y());
-  ASSERT_TRUE(WaitFor([&] { return game->HasLine("game over "); }, 60000))
-      << game->Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
-  EXPECT_TRUE(game->HasLine("game over good 2 failed 0")) << game->Output().toStdString();
-  EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
+  ExpectGoPlaysItToTheEnd(*game, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -431,18 +443,12 @@ TEST_P(ScaledGameTest, ControlFFindsItAndGoPlaysItToTheEndWithNoFailedMove) {
   ASSERT_TRUE(corner) << "the game never placed its board";
   ASSERT_NO_FATAL_FAILURE(Activate());
 
-  PressControlF();
-  const QString found = QString::fromStdString(BoardAtLine(corner->x(), corner->y()));
-  ASSERT_TRUE(WaitFor([&] { return Logged(found); })) << FForm->Memo1->toPlainText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(FindByControlF(*corner));
   WaitFor([] { return false; }, 500);
   EXPECT_EQ(LogLines().back().toStdString(), ScaledBoardLine(scale));
   EXPECT_EQ(*ClientOriginOnScreen(*FForm), FBefore);
 
-  FHand.ClickAt(GoCenter().x(), GoCenter().y());
-  ASSERT_TRUE(WaitFor([&] { return game->HasLine("game over "); }, 60000))
-      << game->Output().toStdString() << FForm->Memo1->toPlainText().toStdString();
-  EXPECT_TRUE(game->HasLine("game over good 3 failed 0")) << game->Output().toStdString();
-  EXPECT_FALSE(game->HasLine("move failed")) << game->Output().toStdString();
+  ExpectGoPlaysItToTheEnd(*game, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScaledGames, ScaledGameTest,
