@@ -112,25 +112,55 @@ TBoardLocation TBoardFinder::Find(TFindHost& host, TScreenSource& screen, TClock
   return location;
 }
 
-TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy,
-                                   const std::vector<double>& scales) {
+namespace {
+
+// Sizes `copy` for the whole of `screen` and returns the rectangle it covers,
+// or nothing where the screen is smaller than a board.
+std::optional<TRect> PrepareScreenCopy(const TScreenSource& screen, TScreenCopy& copy) {
   const TPoint origin = screen.Origin();
   const int width = screen.Width() - origin.X;
   const int height = screen.Height() - origin.Y;
-  if (width < CaptureSize || height < CaptureSize) return {};
+  if (width < CaptureSize || height < CaptureSize) return std::nullopt;
   copy.Origin = origin;
   copy.Width = width;
   copy.Height = height;
   copy.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  screen.CopyRect(TRect{origin.X, origin.Y, origin.X + width, origin.Y + height},
-                  copy.Pixels.data(), width);
-  TBoardLocation location = LocateBoard(TPixelView{copy.Pixels.data(), width, height, width},
-                                        TPictureFidelity::Exact, scales);
+  return TRect{origin.X, origin.Y, origin.X + width, origin.Y + height};
+}
+
+// Locates the board on `copy`, in screen points.
+TBoardLocation LocateBoardOnCopy(const TScreenCopy& copy, const std::vector<double>& scales) {
+  TBoardLocation location =
+      LocateBoard(TPixelView{copy.Pixels.data(), copy.Width, copy.Height, copy.Width},
+                  TPictureFidelity::Exact, scales);
   if (location.Status == TLocateStatus::Found) {
-    location.X += origin.X;
-    location.Y += origin.Y;
+    location.X += copy.Origin.X;
+    location.Y += copy.Origin.Y;
   }
   return location;
+}
+
+}  // namespace
+
+TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy,
+                                   const std::vector<double>& scales) {
+  const std::optional<TRect> whole = PrepareScreenCopy(screen, copy);
+  if (!whole) return {};
+  screen.CopyRect(*whole, copy.Pixels.data(), copy.Width);
+  return LocateBoardOnCopy(copy, scales);
+}
+
+TBoardLocation LocateBoardOnSettledScreen(TScreenSource& screen, TScreenCopy& copy, TClock& clock,
+                                          int deadlineMs, const std::function<bool()>& stopped,
+                                          const std::vector<double>& scales) {
+  const std::optional<TRect> whole = PrepareScreenCopy(screen, copy);
+  if (!whole) return {};
+  // Every pixel counts: a window leaving may cover any part of the board.
+  if (screen.CaptureSettled(*whole, {{}, false, deadlineMs}, clock, stopped) ==
+      TSettleOutcome::Stopped)
+    return {};
+  screen.CopyCaptured(copy.Pixels.data(), copy.Width);
+  return LocateBoardOnCopy(copy, scales);
 }
 
 std::optional<TPoint> TBoardFinder::PlacePictureArea(TFindHost& host, TClock& clock,

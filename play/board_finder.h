@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ struct TScreenCopy {
 // propagate.
 TBoardLocation LocateBoardOnScreen(TScreenSource& screen, TScreenCopy& copy,
                                    const std::vector<double>& scales = {1});
+// Captures the whole of `screen` into `copy` once every pixel of it has stayed
+// still as long as TScreenSource::CaptureSettled asks, or once `DeadlineMs`
+// has passed, and locates the board on that capture as LocateBoardOnScreen
+// does: a window still leaving, or a frame the compositor has not yet sent,
+// hides no board there. Returns no board when `Stopped` ended the wait. Errors
+// of the screen propagate.
+TBoardLocation LocateBoardOnSettledScreen(TScreenSource& screen, TScreenCopy& copy, TClock& clock,
+                                          int deadlineMs, const std::function<bool()>& stopped,
+                                          const std::vector<double>& scales = {1});
 
 // What finding the board needs of the window.
 class TFindHost {

@@ -101,8 +101,12 @@ void PlayRun(TRunHost& host, TScreenSource& screen, TMouse& mouse, TClock& clock
     // Such a compositor may animate the window's leaving, and a busy one holds
     // each frame up to a second: the first frame after the wait may still show
     // part of the window over the board. A board not found is looked for once
-    // more, in a frame made after that first look.
-    if (location.Status == TLocateStatus::None) location = LocateBoardOnScreen(screen, copy);
+    // more, on the screen once it has settled, as the first capture of a run
+    // waits for it.
+    if (location.Status == TLocateStatus::None)
+      location = LocateBoardOnSettledScreen(screen, copy, clock, SettleWaitMs,
+                                            [&] { return host.CloseRequested(); });
+    if (host.CloseRequested()) return;
     if (location.Status != TLocateStatus::Found) {
       host.Log().AppendLine(NoBoardFoundText);
       // Nothing can lay the window on the one to play: the user must choose.

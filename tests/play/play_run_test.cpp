@@ -489,5 +489,33 @@ TEST_F(PlayRunWithoutPlaceTest, LooksAgainWhenTheFirstFrameStillShowsTheLeavingW
   EXPECT_EQ(FEvents.back(), "run ended");
 }
 
+// A busy compositor shows the player's window leaving over several frames,
+// the second look after the wait among them: the board is looked for on the
+// screen once it has settled, and played.
+TEST_F(PlayRunWithoutPlaceTest, LooksOnTheSettledScreenWhenTheWindowLeavesSlowly) {
+  const TBoardColors corners = [](int column, int row) {
+    const bool corner = (column == 1 || column == 10) && (row == 1 || row == 10);
+    return corner ? ColorWithHueValue(1) : NoRectangle()(column, row);
+  };
+  constexpr int LeavingLooks = 6;
+  FScreen.Live = true;
+  FScreen.PaintBoard(333, 217, corners);
+  // The window, a shade lighter each frame, over the board's left half.
+  FScreen.BeforeCapture = [&](int captures) {
+    if (captures < LeavingLooks)
+      FScreen.PaintRect({300, 200, 520, 650}, 0xFF303030u + 0x00101010u * captures);
+    else if (captures == LeavingLooks)
+      FScreen.PaintBoard(333, 217, corners);
+  };
+  FMouse.AfterClick = [&] {
+    if (FMouse.Clicks.size() == 4) FScreen.PaintBoard(333, 217, Uniform(MakeColor(128, 128, 128)));
+  };
+  Run();
+  ASSERT_FALSE(FHost.LogLines.empty());
+  EXPECT_EQ(FHost.LogLines.front(), "board at 333 217");
+  EXPECT_EQ(FMouse.Clicks, (std::vector<TPoint>{{352, 236}, {703, 236}, {352, 587}, {703, 587}}));
+  EXPECT_EQ(FEvents.back(), "run ended");
+}
+
 }  // namespace
 }  // namespace tileplayer

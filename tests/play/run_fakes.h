@@ -132,6 +132,11 @@ class TPaintedScreen final : public TStillFakeScreen {
       }
   }
 
+  // Whether a settled capture looks at it again at every poll, as at a screen
+  // that may change between any two looks; otherwise it changes only when
+  // captured outside a settled capture.
+  bool Live = false;
+
   int Width() const override { return FOrigin.X + FWidth; }
   int Height() const override { return FOrigin.Y + FHeight; }
   TPoint Origin() const override { return FOrigin; }
@@ -149,11 +154,26 @@ class TPaintedScreen final : public TStillFakeScreen {
     return FPixels[std::size_t(FCaptured.Top - FOrigin.Y + y) * FWidth + FCaptured.Left -
                    FOrigin.X + x];
   }
+  // Paints the rectangle `Area` (right and bottom exclusive) in `Color`, as a
+  // window over the screen shows.
+  void PaintRect(const TRect& area, std::uint32_t color) {
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x)
+        FPixels[std::size_t(y - FOrigin.Y) * FWidth + x - FOrigin.X] = color;
+  }
   void CopyCaptured(std::uint32_t* destination, int stride) const override {
     for (int y = 0; y < FCaptured.Bottom - FCaptured.Top; ++y)
       for (int x = 0; x < FCaptured.Right - FCaptured.Left; ++x)
         destination[std::size_t(y) * stride + x] = CapturedPixel(x, y);
   }
+
+ protected:
+  bool RecaptureIfChanged(const TRect& source) override {
+    if (!Live) return false;
+    Capture(source);
+    return true;
+  }
+  int WatchPollMs() const override { return Live ? SettlePollMs : SettleMs; }
 
  private:
   int FWidth;
