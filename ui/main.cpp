@@ -117,19 +117,16 @@ int RunPlayer(int argc, char** argv, const TPlayerOptions& options) {
   // a platform was chosen on purpose.
   const bool platformsGiven = !Environment("QT_QPA_PLATFORM").empty();
   if (!platformsGiven) qputenv("QT_QPA_PLATFORM", backend->ToolkitPlatform());
-  const std::string platforms = Environment("QT_QPA_PLATFORM");
-  const std::string problem = tileplayer::PlatformProblem(
-      {platforms, platformsGiven, Environment("TILEPLAYER_BACKEND")}, *backend);
+  const tileplayer::TPlatformChoice choice{Environment("QT_QPA_PLATFORM"), platformsGiven,
+                                           Environment("TILEPLAYER_BACKEND")};
+  const std::string problem = tileplayer::PlatformProblem(choice, *backend);
   if (!problem.empty()) {
     std::cerr << problem << '\n';
     return 1;
   }
   // What the check above cannot foresee (a platform Qt lacks, a server gone
   // meanwhile) still ends in one line.
-  tileplayer::TQtExitGuard guard(
-      "tileplayer: Qt cannot start the platform that QT_QPA_PLATFORM=\"" + platforms +
-      "\" asks for; the player needs a desktop session. `tileplayer --analyze "
-      "PICTURE...` works without it.");
+  tileplayer::TQtExitGuard guard(tileplayer::QtStartFailureLine(choice, backend->Name()));
   QApplication app(argc, argv);
   guard.Started();
   void* const connection = tileplayer::ToolkitConnection();

@@ -76,4 +76,18 @@ std::string PlatformProblem(const TPlatformChoice& choice, const TBackend& backe
          WithoutIt;
 }
 
+std::string QtStartFailureLine(const TPlatformChoice& choice, const std::string& backendName) {
+  std::string platform;
+  if (choice.PlatformsGiven)
+    platform = "the platform that QT_QPA_PLATFORM=\"" + choice.Platforms + "\" asks for";
+  else if (!choice.ForcedBackend.empty())
+    platform = "the \"" + choice.Platforms + "\" platform of the " + backendName +
+               " backend, chosen by TILEPLAYER_BACKEND=" + QuotedName(choice.ForcedBackend);
+  else
+    platform = "the \"" + choice.Platforms + "\" platform that the " + backendName +
+               " backend runs its window on";
+  return "tileplayer: Qt cannot start " + platform + "; the player needs a desktop session. " +
+         WithoutIt;
+}
+
 }  // namespace tileplayer

@@ -27,4 +27,12 @@ struct TPlatformChoice {
 // it, else TILEPLAYER_BACKEND where the user forced the backend.
 std::string PlatformProblem(const TPlatformChoice& choice, const TBackend& backend);
 
+// Returns the one line the player ends with when Qt starts none of
+// `choice.Platforms` although PlatformProblem foresaw nothing (a platform
+// plugin missing, a server gone meanwhile). Like PlatformProblem it names who
+// chose the platforms: QT_QPA_PLATFORM where the user set it, else
+// TILEPLAYER_BACKEND where the user forced the backend `backendName`, else
+// that backend, which runs its window there.
+std::string QtStartFailureLine(const TPlatformChoice& choice, const std::string& backendName);
+
 }  // namespace tileplayer
