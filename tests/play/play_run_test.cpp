@@ -517,5 +517,21 @@ TEST_F(PlayRunWithoutPlaceTest, LooksOnTheSettledScreenWhenTheWindowLeavesSlowly
   EXPECT_EQ(FEvents.back(), "run ended");
 }
 
+// The user closes the window while the run waits for the screen to settle:
+// the run ends at once, saying nothing and clicking nothing.
+TEST_F(PlayRunWithoutPlaceTest, ACloseDuringTheWaitForTheSettledScreenEndsTheRunQuietly) {
+  FScreen.Live = true;
+  FScreen.BeforeCapture = [&](int captures) {
+    FScreen.PaintRect({300, 200, 520, 650}, 0xFF303030u + 0x00101010u * (captures % 8));
+    if (captures == 3) FHost.Closed = true;
+  };
+  Run();
+  EXPECT_TRUE(FHost.LogLines.empty()) << FHost.LogLines.front();
+  EXPECT_TRUE(FMouse.Clicks.empty());
+  // Asked before every look: none comes after the close.
+  EXPECT_EQ(Captures(), 4);
+  EXPECT_EQ(FEvents.back(), "run ended");
+}
+
 }  // namespace
 }  // namespace tileplayer
