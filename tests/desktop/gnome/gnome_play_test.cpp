@@ -209,6 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlayCase{"KeyBursts", TDisturbance::KeyBursts, 7}),
     [](const ::testing::TestParamInfo<TPlayCase>& param) { return param.param.Name; });
 
+// Go with no game in sight: the run looks at the whole monitor, and once more
+// when the monitor has settled, says that it found no board, clicks nothing,
+// and the player goes on.
+TEST_F(GnomePlayTest, GoWithNoGameInSightSaysSoAndClicksNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer());
+  PressGo();
+  ASSERT_TRUE(FPlayer->WaitForLine(NoBoardFoundText)) << "the player wrote:\n"
+                                                      << PlayerOutput() << FPlayer->Errors();
+  EXPECT_EQ(PlayerOutput().find("board at"), std::string::npos) << PlayerOutput();
+  WaitFor([] { return false; }, 1000);
+  EXPECT_TRUE(FPlayer->Running()) << FPlayer->Errors();
+}
+
 // A piece of the session ended under the player, with signal `Signal`, idle
 // (`ClicksBefore` 0: Go is pressed after it) or once the game has taken that
 // many presses.
